@@ -1,0 +1,63 @@
+#pragma once
+// What the map windows draw for one day: the day's hour records, the centre,
+// the markers with their labels, the Google route of two-point segments and the
+// OpenStreetMap route of one line, and the text of a marker's info window.
+// A fix is present where the latitude is not 0; the centre needs both
+// coordinates non-zero.
+#include "analysis/GpsHour.h"
+#include "maps/MapMarker.h"
+#include "maps/MapPoint.h"
+#include "maps/MapSegment.h"
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <optional>
+#include <vector>
+
+class GpsModel;
+
+class MapDay {
+  public:
+    MapDay() = default;
+    // The hours of the day: every hour record whose start begins with the first
+    // eight characters (yyyymmdd) of the day key, in record order.
+    MapDay(const GpsModel& model, QStringView dayKey);
+    explicit MapDay(std::vector<TGPSHour> hours) : mHours(std::move(hours)) {}
+
+    const std::vector<TGPSHour>& hours() const { return mHours; }
+    bool isEmpty() const { return mHours.empty(); }
+
+    // The first fix of the day with both coordinates non-zero; (0, 0) without one.
+    MapPoint centre() const;
+    // One marker per minute with a fix, in hour and minute order; those whose
+    // minute is a multiple of the interval are labelled and visible.
+    std::vector<MapMarker> markers(int interval) const;
+    // Google route: fix j to fix j + 1 of the same hour where both are present.
+    std::vector<MapSegment> segments() const;
+    // OpenStreetMap route: every fix of the day in hour and minute order.
+    std::vector<MapPoint> polyline() const;
+    // The info window of a click on the marker of minute `minute` of hour
+    // `hour`, at the clicked position.
+    QString infoWindowText(int hour, int minute, double latitude, double longitude) const;
+
+    static bool IsPresent(const TGPSMinute& fix) { return fix.Latitude != 0.0; }
+    // "#ff0000" up to 40 km/h, "#ff8000" 41 to 80, "#008000" above 80.
+    static QString SpeedColour(int speed);
+    // "hh:mm" of minute j of an hour record: characters 9 and 10 of its start.
+    static QString MarkerLabel(const QString& szStartDate, int minute);
+    // The minutes of the interval box's text ("1" ... "60"); 10 for anything else.
+    static int IntervalMinutes(QStringView text);
+    // The day key of a day box text "yyyy/mm/dd": "yyyymmdd000000"; nothing
+    // when the text is not a real date.
+    static std::optional<QString> DayKey(QStringView boxText);
+
+  private:
+    std::vector<TGPSHour> mHours;
+};
+
+// The items of the interval box, "10" chosen at first.
+inline const QStringList kMapIntervals = {QStringLiteral("1"),  QStringLiteral("5"),  QStringLiteral("10"),
+                                          QStringLiteral("15"), QStringLiteral("20"), QStringLiteral("30"),
+                                          QStringLiteral("60")};
+inline constexpr int kMapDefaultIntervalIndex = 2;
