@@ -1,6 +1,9 @@
 #include "shell/ui/ProgramStart.h"
 
 #include "analysis/ui/TfAnalyse.h"
+#include "maps/ui/MapOpener.h"
+#include "maps/ui/MapWindow.h"
+#include "maps/ui/TfGPSAPIKey.h"
 #include "settings/ui/TfChangePassword.h"
 #include "settings/ui/TfInputPasswordEX.h"
 #include "shell/ui/SingleInstance.h"
@@ -17,6 +20,7 @@ ProgramStart::ProgramStart() = default;
 
 ProgramStart::~ProgramStart() {
     QObject::disconnect(mRequests);
+    MapOpener::Install(nullptr, nullptr, nullptr);
     delete mSplash;
 }
 
@@ -41,9 +45,14 @@ void ProgramStart::Run(const QString& file, int splashWaitMs, SingleInstance* in
     mChangePassword = new TfChangePassword(mMain.get());
     mInputPassword = new TfInputPasswordEX(mChangePassword, mMain.get());
     mAnalyse = new TfAnalyse(mVdr, mMain.get());
-    // The recorder link's choice and download windows, then the map windows and
-    // the key dialog, follow here in that order; the analysis window makes its
-    // own progress window.
+    // The recorder link's choice and download windows follow here; the
+    // analysis window makes its own progress window. The map windows come from
+    // the factory the program installed (none in a build without them).
+    mOpenStreetMap = MapOpener::CreateWindow(MapProvider::OpenStreetMap, mMain.get());
+    mApiKey = new TfGPSAPIKey(mMain.get());
+    mGoogleMap = MapOpener::CreateWindow(MapProvider::GoogleMaps, mMain.get());
+    MapOpener::Install(mOpenStreetMap, mGoogleMap, mApiKey);
+    mMain->SetApiKeyDialog(mApiKey);
     mMain->SetInformationWindow(mInformation);
     mMain->SetPasswordWindow(mInputPassword);
     mMain->SetAnalyseWindow(mAnalyse);

@@ -10,9 +10,11 @@
 #include <QString>
 #include <memory>
 
+class MapWindow;
 class SingleInstance;
 class TfAnalyse;
 class TfChangePassword;
+class TfGPSAPIKey;
 class TfInformation;
 class TfInputPasswordEX;
 class TfMain;
@@ -36,6 +38,9 @@ class ProgramStart {
     TfChangePassword* ChangePassword() const { return mChangePassword; }
     TfInputPasswordEX* InputPassword() const { return mInputPassword; }
     TfAnalyse* Analyse() const { return mAnalyse; }
+    TfGPSAPIKey* ApiKey() const { return mApiKey; }
+    MapWindow* OpenStreetMap() const { return mOpenStreetMap; }
+    MapWindow* GoogleMap() const { return mGoogleMap; }
     // The splash while it is up; null once the start has removed it.
     TFlogo* Splash() const { return mSplash; }
     TVDR& Vdr() { return mVdr; }
@@ -49,6 +54,9 @@ class ProgramStart {
     TfChangePassword* mChangePassword = nullptr;
     TfInputPasswordEX* mInputPassword = nullptr;
     TfAnalyse* mAnalyse = nullptr;
+    MapWindow* mOpenStreetMap = nullptr;
+    TfGPSAPIKey* mApiKey = nullptr;
+    MapWindow* mGoogleMap = nullptr;
     QMetaObject::Connection mRequests;
     QString mEarlyFile;
 };

@@ -2,6 +2,8 @@
 // password, and a command-line file opened once the password is accepted.
 #include "shell/ui/ProgramStart.h"
 #include "analysis/ui/TfAnalyse.h"
+#include "maps/ui/MapOpener.h"
+#include "maps/ui/TfGPSAPIKey.h"
 #include "settings/ui/TfInputPasswordEX.h"
 #include "shell/ui/TFlogo.h"
 #include "shell/ui/TfMain.h"
@@ -72,6 +74,20 @@ TEST_F(ProgramStartTest, SplashStaysForTheWaitThenThePasswordOpensTheMainWindow)
     EXPECT_TRUE(mainBehindPrompt);
     EXPECT_TRUE(start.Main()->isVisible());
     EXPECT_FALSE(start.Main()->mbFormActive);
+
+    // The menu item "Google Maps API Key 設定" shows the key dialog, which the
+    // map opening step reaches too.
+    ASSERT_NE(start.ApiKey(), nullptr);
+    EXPECT_EQ(MapOpener::KeyDialog(), start.ApiKey());
+    bool keyDialogShown = false;
+    ModalScript keys;
+    keys.on<TfGPSAPIKey>([&](TfGPSAPIKey* w) {
+        keyDialogShown = w == start.ApiKey();
+        w->BitBtn2->click();
+    });
+    keys.start();
+    start.Main()->MapsAPIKey1->trigger();
+    EXPECT_TRUE(keyDialogShown);
 }
 
 struct RefusalCase {

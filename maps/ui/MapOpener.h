@@ -1,0 +1,44 @@
+#pragma once
+// Opening the map of a day from the position tab (TB4GPSClick), and the map
+// windows and key dialog of the running program. The program installs its
+// windows once they are created; without them nothing opens.
+#include "analysis/GpsModel.h"
+#include "maps/MapProvider.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class MapWindow;
+class QWidget;
+class TfGPSAPIKey;
+
+class MapOpener {
+  public:
+    using Factory = std::function<MapWindow*(MapProvider, QWidget* parent)>;
+
+    // How the program makes its map windows (the web engine windows); set
+    // before the windows are created.
+    static void SetFactory(Factory factory);
+    // A new map window of the provider, or null without a factory.
+    static MapWindow* CreateWindow(MapProvider provider, QWidget* parent);
+
+    // The program's windows (any may be null); Install(nullptr, nullptr, nullptr) forgets them.
+    static void Install(MapWindow* openStreetMap, MapWindow* google, TfGPSAPIKey* keyDialog);
+    static MapWindow* Window(MapProvider provider);
+    static TfGPSAPIKey* KeyDialog();
+    // The key the Google window uses: the key dialog's box, or the stored key
+    // without a dialog.
+    static QString ApiKeyText();
+
+    // The hour record handed to the window: the first hour record of the day
+    // (whatever hour it starts at); nothing when the day has none.
+    static std::optional<int> HourToOpen(const GpsModel& model, const QString& dayKey);
+
+    // TB4GPSClick: opens the map window that MapType chooses, modally, for the
+    // day of the box text "yyyy/mm/dd". itemCount: the day box's items (none:
+    // nothing happens). Returns the window shown, or null when nothing opened.
+    static MapWindow* OpenDay(const std::shared_ptr<const GpsModel>& model, int itemCount,
+                              const QString& boxText);
+};
