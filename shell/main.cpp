@@ -3,6 +3,7 @@
 // splash, the windows and the main window come up; a record file given as the
 // argument is opened once the start-up password is accepted, through the same
 // signature check as the open dialog.
+#include "maps/ui/web/WebMaps.h"
 #include "settings/Tools.h"
 #include "shell/InstanceRequest.h"
 #include "shell/ui/ProgramStart.h"
@@ -11,8 +12,16 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
+#include <unistd.h>
 
 int main(int argc, char** argv) {
+    // The map windows' web engine shares the windows' OpenGL contexts; its
+    // sandbox refuses to run as root, so a root user's maps run without it.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (geteuid() == 0) {
+        const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        if (!flags.contains("--no-sandbox")) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + " --no-sandbox");
+    }
     QApplication app(argc, argv);
 
     QString file = app.arguments().value(1);
@@ -26,6 +35,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("rovan-zuvuduvoreru"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("rovan-zuvuduvoreru")));
 
+    InstallWebMapWindows();
     ProgramStart start;
     start.Run(file, kSplashWaitMs, &instance);
     return app.exec();

@@ -1,0 +1,159 @@
+#include "maps/ui/web/WebMapWindow.h"
+
+#include "maps/ui/MapsFont.h"
+#include "maps/ui/web/MapBridge.h"
+#include "maps/ui/web/MapProfile.h"
+
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QShowEvent>
+#include <QStatusBar>
+#include <QUrl>
+#include <QUrlQuery>
+#include <QVBoxLayout>
+#include <QWebChannel>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+namespace {
+constexpr int kWidth = 1280;
+constexpr int kHeight = 710;
+constexpr int kBottomHeight = 42;
+constexpr int kStatusHeight = 28;
+constexpr int kHintPanelWidth = 800;
+constexpr int kSecondPanelWidth = 50;
+constexpr int kRowLeft = 16;
+const QString kIntervalLabel = QStringLiteral("每                  分鐘顯示點座標");
+} // namespace
+
+QString JsNumber(double value) {
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+WebMapWindow::WebMapWindow(QWidget* parent, const char* name, const QString& caption, const QString& hint)
+    : MapWindow(parent) {
+    setObjectName(QString::fromLatin1(name));
+    setWindowTitle(caption);
+    // A fixed single border with the system menu only.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(kWidth, kHeight);
+    setFont(MapsFont());
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    WebView = new QWebEngineView(this);
+    WebView->setObjectName(QStringLiteral("WebView"));
+    auto* page = new QWebEnginePage(MapProfile::Instance(), WebView);
+    mBridge = new MapBridge(page);
+    auto* channel = new QWebChannel(page);
+    channel->registerObject(QStringLiteral("vdr"), mBridge);
+    page->setWebChannel(channel);
+    WebView->setPage(page);
+    layout->addWidget(WebView, 1);
+
+    P4Bottom = new QWidget(this);
+    P4Bottom->setObjectName(QStringLiteral("P4Bottom"));
+    P4Bottom->setFixedHeight(kBottomHeight);
+    layout->addWidget(P4Bottom);
+
+    // "every n minutes show a point": the box covers the blanks of the label.
+    Label3 = new QLabel(kIntervalLabel, P4Bottom);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->adjustSize();
+    Label3->move(kRowLeft, (kBottomHeight - Label3->height()) / 2);
+    CB4Interval = new QComboBox(P4Bottom);
+    CB4Interval->setObjectName(QStringLiteral("CB4Interval"));
+    CB4Interval->addItems(kMapIntervals);
+    const QFontMetrics metrics(Label3->font());
+    const int gapLeft = metrics.horizontalAdvance(QStringLiteral("每 "));
+    const int gapWidth =
+        metrics.horizontalAdvance(kIntervalLabel.left(kIntervalLabel.indexOf(QStringLiteral("分")))) -
+        gapLeft - metrics.horizontalAdvance(QLatin1Char(' '));
+    CB4Interval->setGeometry(kRowLeft + gapLeft, (kBottomHeight - CB4Interval->sizeHint().height()) / 2,
+                             gapWidth, CB4Interval->sizeHint().height());
+    CB4Interval->raise();
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setFixedHeight(kStatusHeight);
+    StatusBar1->setSizeGripEnabled(false);
+    StatusPanel0 = new QLabel(hint, StatusBar1);
+    StatusPanel0->setObjectName(QStringLiteral("StatusBar1Panel0"));
+    StatusPanel0->setFixedWidth(kHintPanelWidth);
+    StatusPanel1 = new QLabel(StatusBar1);
+    StatusPanel1->setObjectName(QStringLiteral("StatusBar1Panel1"));
+    StatusPanel1->setFixedWidth(kSecondPanelWidth);
+    StatusBar1->addWidget(StatusPanel0);
+    StatusBar1->addWidget(StatusPanel1);
+    layout->addWidget(StatusBar1);
+
+    layout->activate(); // the panels take their width now, for the controls placed on them
+
+    // Creation: both guards cleared, the interval at its third item "10".
+    mbShowTrack = false;
+    mbShowMarker = false;
+    CB4Interval->setCurrentIndex(kMapDefaultIntervalIndex);
+
+    connect(page, &QWebEnginePage::loadStarted, this, [this] { mPageReady = false; });
+    connect(mBridge, &MapBridge::PageReady, this, [this] {
+        mPageReady = true;
+        PageReady();
+    });
+    connect(mBridge, &MapBridge::MarkerClicked, this, &WebMapWindow::MarkerClicked);
+    connect(mBridge, &MapBridge::ZoomChanged, this, &WebMapWindow::ZoomChanged);
+}
+
+WebMapWindow::~WebMapWindow() = default;
+
+void WebMapWindow::showEvent(QShowEvent* event) {
+    MapWindow::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void WebMapWindow::MarkerClicked(int, double, double, int) {}
+
+void WebMapWindow::ZoomChanged(int) {}
+
+void WebMapWindow::RunScript(const QString& script, const std::function<void(const QVariant&)>& done) {
+    if (done)
+        WebView->page()->runJavaScript(script, done);
+    else
+        WebView->page()->runJavaScript(script);
+}
+
+void WebMapWindow::LoadPage(const QString& page, const QList<std::pair<QString, QString>>& query) {
+    mPageReady = false;
+    QUrl url(QStringLiteral("qrc:/maps/web/") + page);
+    QUrlQuery items;
+    items.setQueryItems(query);
+    url.setQuery(items);
+    WebView->load(url);
+}
+
+void WebMapWindow::TakeDay() {
+    mDay = mModel ? MapDay(*mModel, mGPSDay) : MapDay();
+    mMarkers.clear();
+}
+
+int WebMapWindow::Interval() const {
+    return MapDay::IntervalMinutes(CB4Interval->currentText());
+}
+
+QString WebMapWindow::MarkersJson(int interval) {
+    mMarkers = mDay.markers(interval);
+    QJsonArray list;
+    for (const MapMarker& m : mMarkers)
+        list.append(QJsonObject{{QStringLiteral("label"), m.label},
+                                {QStringLiteral("lat"), m.point.latitude},
+                                {QStringLiteral("lon"), m.point.longitude},
+                                {QStringLiteral("minute"), m.minute},
+                                {QStringLiteral("visible"), m.visible}});
+    return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+}

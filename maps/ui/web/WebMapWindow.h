@@ -1,0 +1,84 @@
+#pragma once
+// What the two map windows share: the map page in a web view above the bottom
+// panel (42 px, with the interval box laid over the gap of its label) and the
+// status bar (28 px, a first panel of 800 px with a fixed hint, a second of
+// 50 px); the day's map data; the guards of the marker and route builds; and
+// the page's web channel.
+#include "maps/MapDay.h"
+#include "maps/MapMarker.h"
+#include "maps/ui/MapWindow.h"
+
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+class MapBridge;
+class QComboBox;
+class QLabel;
+class QStatusBar;
+class QWebEngineView;
+class QWidget;
+
+class WebMapWindow : public MapWindow {
+    Q_OBJECT
+  public:
+    WebMapWindow(QWidget* parent, const char* name, const QString& caption, const QString& hint);
+    ~WebMapWindow() override;
+
+    QWebEngineView* WebView = nullptr;
+    QWidget* P4Bottom = nullptr;
+    QLabel* Label3 = nullptr;
+    QComboBox* CB4Interval = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QLabel* StatusPanel0 = nullptr; // 800 px, the hint
+    QLabel* StatusPanel1 = nullptr; // 50 px
+
+    // True while the route or the markers are being built.
+    bool mbShowTrack = false;
+    bool mbShowMarker = false;
+
+    // The day drawn at the last opening.
+    const MapDay& day() const { return mDay; }
+    // The markers last handed to the page, in the page's order.
+    const std::vector<MapMarker>& markers() const { return mMarkers; }
+    // True once the page has loaded and reached the window over the channel.
+    bool isPageReady() const { return mPageReady; }
+    // Runs a script in the map page; the result arrives later.
+    void RunScript(const QString& script, const std::function<void(const QVariant&)>& done = {});
+
+    // Builds the markers and the route of the day in the page.
+    virtual void ShowMarkers() = 0;
+    virtual void ShowTrack() = 0;
+
+  signals:
+    // The page has drawn the day (after the opening's markers and route).
+    void DayDrawn();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    virtual void FormShow() = 0;
+    // The page has loaded and reached the window.
+    virtual void PageReady() = 0;
+    virtual void MarkerClicked(int index, double latitude, double longitude, int button);
+    virtual void ZoomChanged(int level);
+
+    // Loads a page of the program's resources with these query items.
+    void LoadPage(const QString& page, const QList<std::pair<QString, QString>>& query);
+    // The day of mGPSDay, from the model handed over.
+    void TakeDay();
+    // The interval box's minutes.
+    int Interval() const;
+    // Markers as the page takes them: [{label, lat, lon, minute, visible}].
+    QString MarkersJson(int interval);
+
+    QWidget* mBottomRow = nullptr;
+
+  private:
+    MapDay mDay;
+    std::vector<MapMarker> mMarkers;
+    MapBridge* mBridge = nullptr;
+    bool mPageReady = false;
+};
+
+// A number as the page reads it: the shortest text that gives the same double.
+QString JsNumber(double value);
