@@ -86,10 +86,10 @@ TfGPSAPIKey::TfGPSAPIKey(QWidget* parent) : QDialog(parent) {
     BitBtn3 = makeButton(this, "BitBtn3", QStringLiteral("保存KEY"), QStyle::SP_DialogSaveButton,
                          QRect(560, 116, 129, 49));
 
-    Label2 = makeWrappedLabel(
-        this, "Label2",
-        QStringLiteral("1. 請先至 Google Maps Platform 註冊帳號並申請 API Key ( %1 )").arg(kGoogleMapsSignUp),
-        24, 184);
+    Label2 = makeWrappedLabel(this, "Label2",
+                              QStringLiteral("1. 請先至 Google Maps Platform 註冊帳號並申請 API Key\n( %1 )")
+                                  .arg(kGoogleMapsSignUp),
+                              24, 184);
     Label2->setTextInteractionFlags(Qt::TextSelectableByMouse); // the address can be copied
     Label3 = makeWrappedLabel(this, "Label3",
                               QStringLiteral("2. 註冊後 Google Maps 有每月免費額度可使用，可設定付費金額為 0 "
