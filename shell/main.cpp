@@ -5,6 +5,7 @@
 // signature check as the open dialog.
 #include "maps/ui/web/WebMaps.h"
 #include "settings/Tools.h"
+#include "settings/ui/ToolkitTranslations.h"
 #include "shell/InstanceRequest.h"
 #include "shell/ui/ProgramStart.h"
 #include "shell/ui/SingleInstance.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
         if (!flags.contains("--no-sandbox")) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + " --no-sandbox");
     }
     QApplication app(argc, argv);
+    InstallToolkitTranslations(app);
 
     QString file = app.arguments().value(1);
     if (!file.isEmpty()) file = QFileInfo(file).absoluteFilePath();
