@@ -3,6 +3,7 @@
 #include "analysis/RecordModels.h"
 #include "analysis/ui/SheetLayout.h"
 #include "analysis/ui/StatusPanels.h"
+#include "maps/ui/MapOpener.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -82,4 +83,8 @@ void GpsDayPage::CB4GPSDateChange() {
     TV4GPS->clear();
     mStatus.SetStatusText(1, QString());
     emit GpsDayChanged(day);
+}
+
+void GpsDayPage::TB4GPSClick() {
+    MapOpener::OpenDay(mModels.gpsModel(), CB4GPSDate->count(), CB4GPSDate->currentText());
 }

@@ -31,6 +31,9 @@ class GpsDayPage : public QWidget {
   public slots:
     // A change of the position day (or of a range box of the detail tab).
     void CB4GPSDateChange();
+    // The tool button TB4GPS: the map of the chosen day, in the map window
+    // that the settings choose.
+    void TB4GPSClick();
 
   signals:
     // The position chart redraws the day (after decoding and on every change

@@ -153,6 +153,7 @@ void TfAnalyse::FormCreate() {
 
     connect(TB4Exit, &QToolButton::clicked, this, &TfAnalyse::TB4ExitClick);
     connect(TB4DebugClear, &QToolButton::clicked, this, &TfAnalyse::TB4DebugClearClick);
+    connect(TB4GPS, &QToolButton::clicked, mGpsDayPage, &GpsDayPage::TB4GPSClick);
     connect(PageControl1, &QTabWidget::currentChanged, this, &TfAnalyse::PageControl1Change);
     PageControl1Change(PageControl1->currentIndex());
 }

@@ -3,13 +3,19 @@
 // handed, and the key box reset before every opening.
 #include "maps/ui/MapOpener.h"
 #include "analysis/GpsDecoder.h"
+#include "analysis/ui/GpsDayPage.h"
 #include "fixtures/GpsBuilder.h"
+#include "fixtures/VdrFileBuilder.h"
 #include "maps/ui/MapWindow.h"
 #include "maps/ui/TfGPSAPIKey.h"
 #include "settings/Tools.h"
+#include "tests/support/AnalyseWindowRun.h"
 #include "tests/support/ProgramFolderTest.h"
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QTabWidget>
+#include <QToolButton>
 
 namespace {
 // A map window that records its openings instead of showing itself.
@@ -95,4 +101,32 @@ TEST_F(MapOpenerTest, OpeningResetsTheKeyBoxToTheStoredKey) {
     MapOpener::OpenDay(model, 2, u"2023/10/15"_qs);
     EXPECT_EQ(keys.F4APIKey->text(), u"stored-key"_qs);
     EXPECT_EQ(MapOpener::ApiKeyText(), u"stored-key"_qs);
+}
+
+TEST_F(MapOpenerTest, PositionTabsToolButtonOpensTheChosenDayWhoseHoursStartAt0700) {
+    GpsBuilder b;
+    b.hour(2023, 10, 14, 23).fix(0, 25.0, 121.5, 10, 30);
+    b.hour(2023, 10, 15, 7).fix(0, 25.1, 121.6, 10, 30);
+    const QString path = dir.path() + u"/day.vdr"_qs;
+    ASSERT_TRUE(VdrFileBuilder().add(kBlockGpsPositions, b.bytes()).write(path));
+    TVDR vdr;
+    TfAnalyse w(vdr);
+    ASSERT_TRUE(ShowAndWaitForLoad(w, path));
+    w.PageControl1->setCurrentWidget(w.TS4GPS);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.TB4GPS->isVisible(); }, 5000));
+    ASSERT_EQ(w.mGpsDayPage->CB4GPSDate->currentText(), u"2023/10/15"_qs);
+
+    TSYS.MapType = 2;
+    w.TB4GPS->click();
+    EXPECT_EQ(osm.openings, 1);
+    EXPECT_EQ(osm.mGPSDay, u"20231015000000"_qs);
+    EXPECT_EQ(osm.mGPSHour.szStartDate, u"20231015070000"_qs);
+    EXPECT_EQ(osm.mModel->hourCount(), 2);
+
+    TSYS.MapType = 1;
+    w.mGpsDayPage->CB4GPSDate->setCurrentText(u"2023/10/14"_qs);
+    w.TB4GPS->click();
+    EXPECT_EQ(google.openings, 1);
+    EXPECT_EQ(google.mGPSHour.szStartDate, u"20231014230000"_qs);
+    w.hide();
 }

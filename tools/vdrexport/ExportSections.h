@@ -28,6 +28,7 @@ void ExportPlate(const RecordModels& models, const ExportOptions& options, JsonW
 void ExportDriver(const RecordModels& models, const ExportOptions& options, JsonWriter& out);    // "driver"
 void ExportDriverAll(const RecordModels& models, const ExportOptions& options, JsonWriter& out); // "driverAll"
 void ExportGps(const RecordModels& models, const ExportOptions& options, JsonWriter& out);       // "gps"
+void ExportMap(const RecordModels& models, const ExportOptions& options, JsonWriter& out);       // "map"
 void ExportSpeed(const RecordModels& models, const ExportOptions& options, JsonWriter& out);     // "speed"
 void ExportControl(const RecordModels& models, const ExportOptions& options, JsonWriter& out);   // "control"
 
