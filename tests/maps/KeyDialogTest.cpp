@@ -70,10 +70,10 @@ TEST_F(KeyDialogTest, TextsLayoutAndMaskedBox) {
     EXPECT_EQ(dialog.Label4->pos(), QPoint(24, 282));
     EXPECT_EQ(dialog.Label4->palette().color(QPalette::WindowText), QColor(Qt::blue));
     // Every line fits inside the client area.
-    for (QWidget* w : dialog.findChildren<QWidget*>())
-        if (!w->isWindow() && w->parentWidget() == &dialog)
-            EXPECT_TRUE(QRect(QPoint(0, 0), dialog.size()).contains(w->geometry()))
-                << w->objectName().toStdString();
+    for (QWidget* w : dialog.findChildren<QWidget*>()) {
+        if (w->isWindow() || w->parentWidget() != &dialog) continue;
+        EXPECT_TRUE(QRect(QPoint(0, 0), dialog.size()).contains(w->geometry())) << w->objectName().toStdString();
+    }
 }
 
 TEST_F(KeyDialogTest, SavingStoresTheKeyAsBase64OfItsCodePageBytes) {

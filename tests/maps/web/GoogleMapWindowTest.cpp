@@ -87,7 +87,7 @@ TEST_F(GoogleMapWindowTest, WindowFrameAndControls) {
 
 TEST_F(GoogleMapWindowTest, PageLoadsTheScriptWithTheKeyAndBuildsMarkersAndSpeedColouredRoute) {
     open("20231015000000");
-    ASSERT_TRUE(WaitDrawn(*window, drawn, 1));
+    ASSERT_TRUE(WaitDrawn(drawn, 1));
     EXPECT_EQ(window->F4Latitude->text(), u"25.000000"_qs);
     EXPECT_EQ(window->F4Longitude->text(), u"121.500000"_qs);
     EXPECT_EQ(window->L4Zoom->text(), QStringLiteral("縮放:(13)"));
@@ -128,7 +128,7 @@ TEST_F(GoogleMapWindowTest, PageLoadsTheScriptWithTheKeyAndBuildsMarkersAndSpeed
 
 TEST_F(GoogleMapWindowTest, LeftClickOnTheMarkerAt0815OpensItsInfoWindowAndARightClickNothing) {
     open("20231015000000");
-    ASSERT_TRUE(WaitDrawn(*window, drawn, 1));
+    ASSERT_TRUE(WaitDrawn(drawn, 1));
     const int m0815 = markerIndex(u"08:15"_qs);
     ASSERT_GE(m0815, 0);
     PageValue(*window, QStringLiteral("vdrMap.markerAt(%1).click('rightclick')").arg(m0815));
@@ -157,7 +157,7 @@ TEST_F(GoogleMapWindowTest, LeftClickOnTheMarkerAt0815OpensItsInfoWindowAndARigh
 
 TEST_F(GoogleMapWindowTest, ZoomChangeRebuildsTheRouteAndTheNextOpeningStartsThere) {
     open("20231015000000");
-    ASSERT_TRUE(WaitDrawn(*window, drawn, 1));
+    ASSERT_TRUE(WaitDrawn(drawn, 1));
     PageValue(*window, u"window.firstLine = vdrMap.lineAt(0); vdrMap.map().setZoom(16)"_qs);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->TRB4Zoom->value() == 16; }, kPageWaitMs));
     EXPECT_EQ(window->L4Zoom->text(), QStringLiteral("縮放:(16)"));
@@ -170,7 +170,7 @@ TEST_F(GoogleMapWindowTest, ZoomChangeRebuildsTheRouteAndTheNextOpeningStartsThe
     window->hide();
 
     open("20231016000000");
-    ASSERT_TRUE(WaitDrawn(*window, drawn, 2));
+    ASSERT_TRUE(WaitDrawn(drawn, 2));
     const QJsonObject state = PageState(*window);
     EXPECT_EQ(state[u"zoom"_qs].toInt(), 16);
     EXPECT_EQ(state[u"markers"_qs].toInt(), 2);
@@ -182,7 +182,7 @@ TEST_F(GoogleMapWindowTest, TheKeyComesFromTheKeyDialogsBox) {
     MapOpener::Install(nullptr, window.get(), &keys);
     keys.F4APIKey->setText(u"FROM-BOX"_qs);
     open("20231015000000");
-    ASSERT_TRUE(WaitDrawn(*window, drawn, 1));
+    ASSERT_TRUE(WaitDrawn(drawn, 1));
     EXPECT_EQ(window->APIKey(), u"FROM-BOX"_qs);
     EXPECT_TRUE(PageState(*window)[u"script"_qs].toString().contains(u"key=FROM-BOX&"_qs));
     MapOpener::Install(nullptr, nullptr, nullptr);

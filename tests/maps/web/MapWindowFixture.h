@@ -53,6 +53,6 @@ inline QJsonObject PageState(WebMapWindow& window) {
     return QJsonObject::fromVariantMap(PageValue(window, QStringLiteral("vdrMap.state()")).toMap());
 }
 // Waits until the page has drawn the day of an opening.
-inline bool WaitDrawn(WebMapWindow& window, int& drawn, int expected) {
+inline bool WaitDrawn(const int& drawn, int expected) {
     return QTest::qWaitFor([&] { return drawn >= expected; }, kPageWaitMs);
 }

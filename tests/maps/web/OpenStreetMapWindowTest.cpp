@@ -74,7 +74,7 @@ TEST_F(OpenStreetMapWindowTest, WindowFrameAndControls) {
 
 TEST_F(OpenStreetMapWindowTest, DayOfMarkersLabelsAndOneLineOnTilesOfTheConfiguredServer) {
     open("20231015000000");
-    ASSERT_TRUE(WaitDrawn(*window, drawn, 1));
+    ASSERT_TRUE(WaitDrawn(drawn, 1));
     // 59 minutes of 08 with a latitude but 08:45, and two of 09.
     QJsonObject state = PageState(*window);
     EXPECT_EQ(state[u"markers"_qs].toInt(), 60);
@@ -116,13 +116,13 @@ TEST_F(OpenStreetMapWindowTest, DayOfMarkersLabelsAndOneLineOnTilesOfTheConfigur
 
 TEST_F(OpenStreetMapWindowTest, ZoomKeptBetweenOpeningsAndADayWithoutFixesCentredOnZero) {
     open("20231015000000");
-    ASSERT_TRUE(WaitDrawn(*window, drawn, 1));
+    ASSERT_TRUE(WaitDrawn(drawn, 1));
     PageValue(*window, u"vdrMap.setZoom(15)"_qs);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->ZoomLevel() == 15; }, kPageWaitMs));
     window->hide();
 
     open("20231016000000");
-    ASSERT_TRUE(WaitDrawn(*window, drawn, 2));
+    ASSERT_TRUE(WaitDrawn(drawn, 2));
     QJsonObject state = PageState(*window);
     EXPECT_EQ(state[u"zoom"_qs].toInt(), 15);
     EXPECT_EQ(state[u"markers"_qs].toInt(), 2);
@@ -130,7 +130,7 @@ TEST_F(OpenStreetMapWindowTest, ZoomKeptBetweenOpeningsAndADayWithoutFixesCentre
     window->hide();
 
     open("20231017000000"); // no hour of this day
-    ASSERT_TRUE(WaitDrawn(*window, drawn, 3));
+    ASSERT_TRUE(WaitDrawn(drawn, 3));
     state = PageState(*window);
     EXPECT_EQ(state[u"markers"_qs].toInt(), 0);
     EXPECT_EQ(state[u"routePoints"_qs].toInt(), 0);
@@ -142,7 +142,7 @@ TEST_F(OpenStreetMapWindowTest, ZoomKeptBetweenOpeningsAndADayWithoutFixesCentre
 TEST_F(OpenStreetMapWindowTest, WithoutTilesTheMarkersAndRouteStillShow) {
     server.close(); // nothing answers at the tile address
     open("20231015000000");
-    ASSERT_TRUE(WaitDrawn(*window, drawn, 1));
+    ASSERT_TRUE(WaitDrawn(drawn, 1));
     const QJsonObject state = PageState(*window);
     EXPECT_EQ(state[u"markers"_qs].toInt(), 60);
     EXPECT_EQ(state[u"labelled"_qs].toInt(), 6);
