@@ -15,6 +15,19 @@
 #include <QIcon>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// A sanitized build (development and tests): the web engine's library under the
+// map windows is not built with the sanitizers. It deletes some of its objects
+// through a base of another size and keeps allocations to the end of the
+// process; neither is this program's fault, so neither stops it.
+extern "C" const char* __asan_default_options() {
+    return "new_delete_type_mismatch=0";
+}
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libQt6WebEngineCore\n";
+}
+#endif
+
 int main(int argc, char** argv) {
     // The map windows' web engine shares the windows' OpenGL contexts; its
     // sandbox refuses to run as root, so a root user's maps run without it.

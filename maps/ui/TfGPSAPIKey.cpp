@@ -1,5 +1,6 @@
 #include "maps/ui/TfGPSAPIKey.h"
 
+#include "maps/ui/CentreOverMainWindow.h"
 #include "maps/ui/MapsFont.h"
 #include "settings/Big5Codec.h"
 #include "settings/Tools.h"
@@ -7,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStyle>
 
 namespace {
@@ -104,6 +106,11 @@ TfGPSAPIKey::TfGPSAPIKey(QWidget* parent) : QDialog(parent) {
     connect(BitBtn3, &QPushButton::clicked, this, &TfGPSAPIKey::BitBtn3Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TfGPSAPIKey::BitBtn2Click);
     FormCreate();
+}
+
+void TfGPSAPIKey::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) CentreOverMainWindow(this);
 }
 
 void TfGPSAPIKey::FormCreate() {

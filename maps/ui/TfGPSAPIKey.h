@@ -29,6 +29,9 @@ class TfGPSAPIKey : public QDialog {
     void BitBtn3Click();
     void BitBtn2Click();
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
     void FormCreate();
 };

@@ -4,9 +4,11 @@
 #include "settings/Tools.h"
 #include "tests/support/ProgramFolderTest.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -72,7 +74,8 @@ TEST_F(KeyDialogTest, TextsLayoutAndMaskedBox) {
     // Every line fits inside the client area.
     for (QWidget* w : dialog.findChildren<QWidget*>()) {
         if (w->isWindow() || w->parentWidget() != &dialog) continue;
-        EXPECT_TRUE(QRect(QPoint(0, 0), dialog.size()).contains(w->geometry())) << w->objectName().toStdString();
+        EXPECT_TRUE(QRect(QPoint(0, 0), dialog.size()).contains(w->geometry()))
+            << w->objectName().toStdString();
     }
 }
 
@@ -120,4 +123,27 @@ TEST_F(KeyDialogTest, CancelKeepsTheTypedTextAndLeavesTheSettingAlone) {
     dialog.exec();
     EXPECT_EQ(TSYS.APIKey, u"typed"_qs);
     EXPECT_EQ(storedKey(), u"dHlwZWQ="_qs);
+}
+
+TEST_F(KeyDialogTest, ShownOverTheCentreOfTheMainWindowAndInsideTheScreen) {
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    // Shows the dialog over a main window at the given place; its frame then.
+    const auto shownOver = [](QWidget& main) {
+        TfGPSAPIKey dialog(&main);
+        QRect frame;
+        QTimer::singleShot(0, &dialog, [&] {
+            frame = dialog.frameGeometry();
+            dialog.BitBtn2->click();
+        });
+        dialog.exec();
+        return frame;
+    };
+    QWidget main;
+    main.setGeometry(QRect(available.topLeft() + QPoint(50, 50), QSize(700, 500)));
+    const QRect centred = shownOver(main);
+    EXPECT_LE((centred.center() - main.frameGeometry().center()).manhattanLength(), 2);
+    // Centred over a main window in the screen's corner it would leave the
+    // screen: it stays inside, at the corner.
+    main.setGeometry(QRect(available.topLeft() + QPoint(20, 20), QSize(100, 100)));
+    EXPECT_EQ(shownOver(main).topLeft(), available.topLeft());
 }

@@ -1,5 +1,6 @@
 #include "maps/ui/web/WebMapWindow.h"
 
+#include "maps/ui/CentreOverMainWindow.h"
 #include "maps/ui/MapsFont.h"
 #include "maps/ui/web/MapBridge.h"
 #include "maps/ui/web/MapProfile.h"
@@ -114,7 +115,9 @@ WebMapWindow::~WebMapWindow() = default;
 
 void WebMapWindow::showEvent(QShowEvent* event) {
     MapWindow::showEvent(event);
-    if (!event->spontaneous()) FormShow();
+    if (event->spontaneous()) return;
+    CentreOverMainWindow(this);
+    FormShow();
 }
 
 void WebMapWindow::MarkerClicked(int, double, double, int) {}
