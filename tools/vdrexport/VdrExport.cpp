@@ -1,5 +1,6 @@
 // VdrExport FILE: one JSON document on standard output describing a record file
 // and every view the analysis window would show for it.
+#include "recordfile/RecordFileBytes.h"
 #include "recordfile/TVDR.h"
 #include "settings/Big5Codec.h"
 #include "tools/vdrexport/ExportSections.h"
@@ -58,7 +59,10 @@ int main(int argc, char** argv) {
     std::fwrite(json.constData(), 1, static_cast<size_t>(json.size()), stdout);
     std::fflush(stdout);
     if (!loaded) {
-        std::fprintf(stderr, "VdrExport: %s: not a well-formed record file\n",
+        const bool tooLarge = QFileInfo(file).size() > static_cast<qint64>(kMaxRecordFileBytes);
+        std::fprintf(stderr,
+                     tooLarge ? "VdrExport: %s: larger than any record file (over 256 MiB), not read\n"
+                              : "VdrExport: %s: not a well-formed record file\n",
                      qPrintable(QFileInfo(file).fileName()));
         return 1;
     }
