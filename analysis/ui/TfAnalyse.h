@@ -8,7 +8,9 @@
 #include <QDialog>
 #include <QHash>
 #include <QString>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class QLabel;
@@ -35,6 +37,12 @@ public:
 
     // Set by the caller before showing: the full path of the file to analyse.
     QString mszVDRFile;
+    // The bytes of mszVDRFile as the caller read them: the next loading run
+    // loads these instead of reading the path again (the path still names the
+    // file in the status bar). No bytes make that load fail. signatureVerified:
+    // the verifier accepted exactly these bytes, so the file's last block is its
+    // signature and no decoder sees it. Released when the window closes.
+    void SetRecordBytes(std::unique_ptr<std::uint8_t[]> bytes, std::size_t size, bool signatureVerified);
     bool mbFormShow = false;
     QString mszVechileID = QStringLiteral("未知車牌");
     bool mbSpeedPrint = false;
@@ -118,6 +126,9 @@ private:
     void SetToolVisible(QToolButton* button, bool visible);
     void RunStage(int stage);
     bool Aborted() const { return mAbort; }
+    bool LoadRecord();
+    void EndLoadingRun();
+    void ReleaseRecord();
 
     TVDR& mVdr;
     DriverActivity mDriverActivity;
@@ -128,4 +139,8 @@ private:
     bool mLoading = false;
     bool mAbort = false;
     int mLoadRuns = 0;
+    std::unique_ptr<std::uint8_t[]> mRecordBytes;
+    std::size_t mRecordSize = 0;
+    bool mHasRecordBytes = false;
+    bool mSignatureVerified = false;
 };

@@ -1,6 +1,7 @@
 #include "shell/ui/TfMain.h"
 
 #include "analysis/ui/TfAnalyse.h"
+#include "recordfile/RecordFileBytes.h"
 #include "settings/Tools.h"
 #include "settings/ui/MessageBoxes.h"
 #include "settings/ui/TfInputPasswordEX.h"
@@ -375,11 +376,22 @@ void TfMain::OpenVerified(const QString& path) {
     if (!mAnalyse) return;
     mAnalyse->mszVDRFile = path;
     processMessages();
-    const VerifyOutcome outcome = VDRVerify(path, mVerifierTimeoutMs);
-    processMessages();
-    if (mClosed) return;
-    if (outcome.kind != VerifyOutcome::Kind::Verified && !AskQuestion(VerifyQuestionText(outcome))) return;
-    if (mClosed) return;
+    // The file is read once: the verifier checks these bytes, and the analysis
+    // window shows these bytes, whatever happens to the file meanwhile.
+    RecordFileBytes file = RecordFileBytes::Read(path);
+    bool verified = false;
+    if (file.isRead()) {
+        const VerifyOutcome outcome = VDRVerify(path, {file.bytes.get(), file.size}, mVerifierTimeoutMs);
+        processMessages();
+        if (mClosed) return;
+        verified = outcome.kind == VerifyOutcome::Kind::Verified;
+        if (!verified && !AskQuestion(VerifyQuestionText(outcome))) return;
+        if (mClosed) return;
+    }
+    // A file that could not be read (missing, too large for any recorder, out
+    // of memory) goes over without bytes: its load fails, and the analysis
+    // window's status bar says so. Nothing of it is shown.
+    mAnalyse->SetRecordBytes(std::move(file.bytes), file.size, verified);
     hide();
     mAnalyse->exec();
 }
