@@ -79,7 +79,9 @@ TfMain::TfMain(QWidget* parent)
     FormCreate();
 }
 
-TfMain::~TfMain() = default;
+TfMain::~TfMain() {
+    SetSettingsSaveFailureHandler(nullptr);
+}
 
 void TfMain::FormCreate() {
     setObjectName(QStringLiteral("TfMain"));
@@ -273,6 +275,9 @@ void TfMain::FormActivate() {
                         "本軟體需螢幕解析度為 1280x768，目前的解析度為 %1x%2，可能會導致部份圖表顯示不正常 !")
                         .arg(size.width())
                         .arg(size.height()));
+    // Settings that cannot be saved are reported once, from now on (at once when
+    // the start-up could not write them).
+    SetSettingsSaveFailureHandler([] { ShowWarning(SettingsSaveFailureText()); });
     OpenPendingFile();
 }
 
