@@ -13,6 +13,7 @@
 #include "recordfile/TVDR.h"
 #include "shell/RecordVerification.h"
 #include "shell/ui/TfMain.h"
+#include "tests/support/AnalyseWindowRun.h"
 
 #include "ModalScript.h"
 #include "ShellFixtures.h"
@@ -76,7 +77,7 @@ class VerifiedRecord : public ::testing::Test {
         main = std::make_unique<TfMain>();
         main->SetScreenSizeSource([] { return QSize(1920, 1080); });
         analyse = new TfAnalyse(vdr, main.get());
-        analyse->SetPauseScale(0.0);
+        analyse->SetClock(InstantWindowClock());
         main->SetAnalyseWindow(analyse);
         main->show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return main->IsUnlocked(); }, 5000));
@@ -102,7 +103,7 @@ class VerifiedRecord : public ::testing::Test {
                 [&](TfAnalyse* w) {
                     shown.opened = true;
                     shown.status = w->StatusText(0);
-                    shown.plate = w->mszVechileID;
+                    shown.plate = w->mszVechileID();
                     shown.views = ViewsOf(w);
                     shown.tableCountWhileShown = vdr.tableCount();
                     w->close();
@@ -272,19 +273,23 @@ TEST_F(VerifiedRecord, FileIsReleasedWhenTheAnalysisWindowCloses) {
     EXPECT_EQ(vdr.tableCount(), 0);
     EXPECT_TRUE(vdr.GetData(kBlockTechnicalData).empty());
 
+    // Closed at a pause of the loading run, once the file is in the table.
     bool closedWhileLoading = false;
-    analyse->SetPauseScale(1.0); // a loading run long enough to be caught in the middle
+    FakeClock clock;
+    clock.handleEvents = true;
+    clock.onSleep = [&](qint64) {
+        if (closedWhileLoading || !analyse->IsLoading() || vdr.tableCount() == 0) return;
+        closedWhileLoading = true;
+        analyse->close();
+    };
+    analyse->SetClock(clock);
     ModalScript script;
-    script.answer(QMessageBox::Yes)
-        .on<TfAnalyse>(
-            [&](TfAnalyse* w) {
-                closedWhileLoading = w->IsLoading();
-                w->close();
-            },
-            [](TfAnalyse* w) { return w->IsLoading() && w->vdr().tableCount() > 0; });
+    script.answer(QMessageBox::Yes);
     script.start();
     main->OpenFileFromOutside(path);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return script.done() && !analyse->IsLoading(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return script.done() && !analyse->isVisible() && !analyse->IsLoading(); }, 60000));
+    analyse->SetClock(InstantWindowClock());
     EXPECT_TRUE(closedWhileLoading);
     EXPECT_EQ(vdr.tableCount(), 0);
 }
