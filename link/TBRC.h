@@ -46,6 +46,8 @@ class TBRC {
     bool OpenPort(std::int32_t nComPort);
     // Opens a device named by its path (closing the port first).
     bool OpenDevice(const QString& device);
+    // How devices are opened from now on.
+    void SetOpener(LineOpener opener) { mOpener = std::move(opener); }
     // Uses an already open line (tests, the simulator's own ends).
     void AttachLine(std::unique_ptr<LinkLine> line);
     void ClosePort();
