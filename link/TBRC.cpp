@@ -177,7 +177,10 @@ std::int32_t TBRC::ReceiveFrame(std::uint16_t u16FrameNo, TBrcReceiveFrame& MyFr
         }
     };
     for (;;) {
-        update(waiting());
+        const qint64 before = waiting();
+        update(before);
+        // A full frame that is already waiting is taken at once, without a last poll.
+        if (before >= kFullBody) break;
         pause(kPollMs);
         pump();
         const qint64 m = waiting();
