@@ -5,6 +5,7 @@
 // signature check as the open dialog.
 #include "link/serial/SerialLine.h"
 #include "settings/Tools.h"
+#include "settings/ui/ToolkitTranslations.h"
 #include "shell/InstanceRequest.h"
 #include "shell/ui/ProgramStart.h"
 #include "shell/ui/SingleInstance.h"
@@ -15,6 +16,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    InstallToolkitTranslations(app);
 
     QString file = app.arguments().value(1);
     if (!file.isEmpty()) file = QFileInfo(file).absoluteFilePath();
