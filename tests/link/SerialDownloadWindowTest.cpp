@@ -10,6 +10,7 @@
 #include "settings/Tools.h"
 #include "shell/ui/TfMain.h"
 #include "tests/shell/ModalScript.h"
+#include "tests/support/AnalyseWindowRun.h"
 #include "tests/support/ProgramFolderTest.h"
 
 #include "SerialRecord.h"
@@ -155,7 +156,7 @@ class MainWindowDownload : public SerialDownload {
         main = std::make_unique<TfMain>();
         main->SetScreenSizeSource([] { return QSize(1920, 1080); });
         analyse = new TfAnalyse(mainVdr, main.get());
-        analyse->SetPauseScale(0.0);
+        analyse->SetClock(InstantWindowClock());
         main->SetAnalyseWindow(analyse);
         main->BRC().SetOpener(OpenSerialLine);
         choice = new TfRS232DownloadSelect(main.get());
