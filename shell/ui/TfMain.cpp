@@ -1,6 +1,9 @@
 #include "shell/ui/TfMain.h"
 
 #include "analysis/ui/TfAnalyse.h"
+#include "link/TBRC.h"
+#include "link/ui/TfRS232Download.h"
+#include "link/ui/TfRS232DownloadSelect.h"
 #include "recordfile/RecordFileBytes.h"
 #include "settings/Tools.h"
 #include "settings/ui/MessageBoxes.h"
@@ -94,6 +97,7 @@ void TfMain::FormCreate() {
     // Every date and time of the program is written by the date-time value as
     // "yyyy/mm/dd" and "hh:nn:ss"; nothing depends on the desktop's formats.
 
+    mBRC = std::make_unique<TBRC>();
     DetectDebugMode();
     // A folder that cannot be created is left to the open dialog.
     QDir(GetExePath()).mkdir(kDownloadFolder);
@@ -336,7 +340,33 @@ void TfMain::MapsAPIKey1Click() {
 }
 
 void TfMain::RS2322Click() {
-    if (mDownloadAction) mDownloadAction();
+    // The open action's guard: a file handed over meanwhile waits for the download.
+    if (!mDownloadSelect || !mDownload || !BeginOpenAction()) return;
+    if (!mBRC->OpenPort(TSYS.TRComPort)) {
+        ShowError(QStringLiteral("無法開啟通訊埠 COM%1").arg(TSYS.TRComPort));
+        EndOpenAction();
+        return;
+    }
+    mDownloadSelect->exec();
+    // Only a download of this action counts, never the outcome of an earlier one.
+    bool downloaded = false;
+    if (mDownloadSelect->mbOK && !mClosed) {
+        mDownload->exec();
+        downloaded = mDownload->mbOK && !mDownload->mbStop && !mDownload->mszFileName.isEmpty();
+    }
+    if (downloaded && !mClosed && mAnalyse &&
+        AskQuestion(QStringLiteral("已成功下載 %1 檔案，是否載入 ?").arg(mDownload->mszFileName)) &&
+        !mClosed) {
+        // A downloaded file carries no signature: it is not handed to the verifier.
+        const QString path = GetExePath() + kDownloadFolder + '/' + mDownload->mszFileName;
+        mAnalyse->mszVDRFile = path;
+        RecordFileBytes file = RecordFileBytes::Read(path);
+        mAnalyse->SetRecordBytes(std::move(file.bytes), file.size, false);
+        hide();
+        mAnalyse->exec();
+    }
+    mBRC->ClosePort();
+    EndOpenAction();
 }
 
 void TfMain::N1Click() {
