@@ -379,7 +379,9 @@ TEST_P(ProtocolTest, TheHeadMustCompleteWithin200MillisecondsAndTheBodyEndsAfter
             return Reply{{5, g.left(506)}, {5 + c.bodyGap, g.mid(506)}};
         };
         EXPECT_EQ(ask(0x03), c.result);
-        if (c.result == kBrcOk) EXPECT_EQ(gathered(), data);
+        if (c.result == kBrcOk) {
+            EXPECT_EQ(gathered(), data);
+        }
     }
 }
 
