@@ -1,6 +1,8 @@
 #include "shell/ui/ProgramStart.h"
 
 #include "analysis/ui/TfAnalyse.h"
+#include "link/ui/TfRS232Download.h"
+#include "link/ui/TfRS232DownloadSelect.h"
 #include "maps/ui/MapOpener.h"
 #include "maps/ui/MapWindow.h"
 #include "maps/ui/TfGPSAPIKey.h"
@@ -16,7 +18,7 @@
 #include <QTimer>
 #include <utility>
 
-ProgramStart::ProgramStart() = default;
+ProgramStart::ProgramStart(LineOpener opener) : mOpener(std::move(opener)) {}
 
 ProgramStart::~ProgramStart() {
     QObject::disconnect(mRequests);
@@ -45,9 +47,13 @@ void ProgramStart::Run(const QString& file, int splashWaitMs, SingleInstance* in
     mChangePassword = new TfChangePassword(mMain.get());
     mInputPassword = new TfInputPasswordEX(mChangePassword, mMain.get());
     mAnalyse = new TfAnalyse(mVdr, mMain.get());
-    // The recorder link's choice and download windows follow here; the
-    // analysis window makes its own progress window. The map windows come from
-    // the factory the program installed (none in a build without them).
+    mMain->BRC().SetOpener(mOpener);
+    mDownloadSelect = new TfRS232DownloadSelect(mMain.get());
+    mDownload = new TfRS232Download(mVdr, mMain->BRC(), mDownloadSelect, mMain.get());
+    mMain->SetDownloadWindows(mDownloadSelect, mDownload);
+    // The map windows and the key dialog, in that order; the map windows come
+    // from the factory the program installed (none in a build without them).
+    // The analysis window makes its own progress window.
     mOpenStreetMap = MapOpener::CreateWindow(MapProvider::OpenStreetMap, mMain.get());
     mApiKey = new TfGPSAPIKey(mMain.get());
     mGoogleMap = MapOpener::CreateWindow(MapProvider::GoogleMaps, mMain.get());
