@@ -24,6 +24,19 @@ MapDay::MapDay(const GpsModel& model, QStringView dayKey) {
         mHours.push_back(model.hour(i));
 }
 
+MapDay::MapDay(const GpsModel& model, const std::vector<int>& hourIndexes) {
+    mHours.reserve(hourIndexes.size());
+    for (int i : hourIndexes)
+        mHours.push_back(model.hour(i));
+}
+
+QHash<QString, std::vector<int>> MapDay::HourIndexesByDay(const GpsModel& model) {
+    QHash<QString, std::vector<int>> out;
+    for (int i = 0; i < model.hourCount(); ++i)
+        out[model.szStartDate(i).left(kDayKeyDigits)].push_back(i);
+    return out;
+}
+
 MapPoint MapDay::centre() const {
     for (const TGPSHour& hour : mHours)
         for (const TGPSMinute& fix : hour.GPS)

@@ -9,6 +9,7 @@
 #include "maps/MapPoint.h"
 #include "maps/MapSegment.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -23,7 +24,13 @@ class MapDay {
     // The hours of the day: every hour record whose start begins with the first
     // eight characters (yyyymmdd) of the day key, in record order.
     MapDay(const GpsModel& model, QStringView dayKey);
+    // The given hour records of the model, in that order.
+    MapDay(const GpsModel& model, const std::vector<int>& hourIndexes);
     explicit MapDay(std::vector<TGPSHour> hours) : mHours(std::move(hours)) {}
+
+    // Every hour record's index under the first eight characters of its start
+    // (yyyymmdd), in record order: the hours of every day in one pass.
+    static QHash<QString, std::vector<int>> HourIndexesByDay(const GpsModel& model);
 
     const std::vector<TGPSHour>& hours() const { return mHours; }
     bool isEmpty() const { return mHours.empty(); }

@@ -50,6 +50,15 @@ TEST(MapDay, HoursOfTheDayInRecordOrderWhateverTheirStartTime) {
     // Only the first eight characters of the key count.
     EXPECT_EQ(dayOf(b, "20231015123456").hours().size(), 2u);
     EXPECT_TRUE(dayOf(b, "20231017000000").isEmpty());
+
+    // Every day's hours in one pass, as the export takes them.
+    const auto model = DecodeGpsRecord(view(b.bytes()));
+    const auto byDay = MapDay::HourIndexesByDay(*model);
+    EXPECT_EQ(byDay.size(), 3);
+    EXPECT_EQ(byDay.value(u"20231014"_qs), (std::vector<int>{0}));
+    EXPECT_EQ(byDay.value(u"20231015"_qs), (std::vector<int>{1, 2}));
+    EXPECT_EQ(byDay.value(u"20231016"_qs), (std::vector<int>{3}));
+    EXPECT_EQ(MapDay(*model, byDay.value(u"20231015"_qs)).hours()[1].szStartDate, u"20231015070000"_qs);
 }
 
 TEST(MapDay, IntervalOneLabelsEveryFixAndSixtyOnlyEachHoursMinuteZero) {

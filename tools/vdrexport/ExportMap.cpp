@@ -20,10 +20,12 @@ void point(JsonWriter& out, const MapPoint& p) {
 
 void ExportMap(const RecordModels& models, const ExportOptions&, JsonWriter& out) {
     const GpsModel& model = models.mGPSHour();
+    // The hours of every day found in one pass over the record, not one per day.
+    const QHash<QString, std::vector<int>> hoursByDay = MapDay::HourIndexesByDay(model);
     out.beginArray();
     for (const QString& dayText : model.days()) {
         const std::optional<QString> dayKey = MapDay::DayKey(dayText);
-        const MapDay day = dayKey ? MapDay(model, *dayKey) : MapDay();
+        const MapDay day = dayKey ? MapDay(model, hoursByDay.value(dayKey->left(8))) : MapDay();
         out.beginObject();
         out.key("day");
         out.value(dayText);
