@@ -49,15 +49,13 @@ WebMapWindow::WebMapWindow(QWidget* parent, const char* name, const QString& cap
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    WebView = new QWebEngineView(this);
-    WebView->setObjectName(QStringLiteral("WebView"));
-    auto* page = new QWebEnginePage(MapProfile::Instance(), WebView);
-    mBridge = new MapBridge(page);
-    auto* channel = new QWebChannel(page);
-    channel->registerObject(QStringLiteral("vdr"), mBridge);
-    page->setWebChannel(channel);
-    WebView->setPage(page);
-    layout->addWidget(WebView, 1);
+    // The web view is made at the first opening: a program whose maps are
+    // never opened does not start the web engine.
+    P4Map = new QWidget(this);
+    P4Map->setObjectName(QStringLiteral("P4Map"));
+    auto* mapLayout = new QVBoxLayout(P4Map);
+    mapLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(P4Map, 1);
 
     P4Bottom = new QWidget(this);
     P4Bottom->setObjectName(QStringLiteral("P4Bottom"));
@@ -101,6 +99,23 @@ WebMapWindow::WebMapWindow(QWidget* parent, const char* name, const QString& cap
     mbShowTrack = false;
     mbShowMarker = false;
     CB4Interval->setCurrentIndex(kMapDefaultIntervalIndex);
+}
+
+WebMapWindow::~WebMapWindow() = default;
+
+void WebMapWindow::MakeWebView() {
+    if (WebView) return;
+    WebView = new QWebEngineView(P4Map);
+    WebView->setObjectName(QStringLiteral("WebView"));
+    auto* page = new QWebEnginePage(MapProfile::Instance(), WebView);
+    mBridge = new MapBridge(page);
+    auto* channel = new QWebChannel(page);
+    channel->registerObject(QStringLiteral("vdr"), mBridge);
+    page->setWebChannel(channel);
+    WebView->setPage(page);
+    P4Map->layout()->addWidget(WebView);
+    // Its final size at once, so that the page starts at the size it is shown at.
+    P4Map->layout()->activate();
 
     connect(page, &QWebEnginePage::loadStarted, this, [this] { mPageReady = false; });
     connect(mBridge, &MapBridge::PageReady, this, [this] {
@@ -111,12 +126,11 @@ WebMapWindow::WebMapWindow(QWidget* parent, const char* name, const QString& cap
     connect(mBridge, &MapBridge::ZoomChanged, this, &WebMapWindow::ZoomChanged);
 }
 
-WebMapWindow::~WebMapWindow() = default;
-
 void WebMapWindow::showEvent(QShowEvent* event) {
     MapWindow::showEvent(event);
     if (event->spontaneous()) return;
     CentreOverMainWindow(this);
+    MakeWebView();
     FormShow();
 }
 
@@ -125,6 +139,10 @@ void WebMapWindow::MarkerClicked(int, double, double, int) {}
 void WebMapWindow::ZoomChanged(int) {}
 
 void WebMapWindow::RunScript(const QString& script, const std::function<void(const QVariant&)>& done) {
+    if (!WebView) {
+        if (done) done(QVariant());
+        return;
+    }
     if (done)
         WebView->page()->runJavaScript(script, done);
     else
@@ -137,6 +155,7 @@ void WebMapWindow::LoadPage(const QString& page, const QList<std::pair<QString, 
     QUrlQuery items;
     items.setQueryItems(query);
     url.setQuery(items);
+    MakeWebView();
     WebView->load(url);
 }
 

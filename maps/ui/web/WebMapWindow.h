@@ -25,6 +25,8 @@ class WebMapWindow : public MapWindow {
     WebMapWindow(QWidget* parent, const char* name, const QString& caption, const QString& hint);
     ~WebMapWindow() override;
 
+    // The map page's view: made at the first opening, inside P4Map.
+    QWidget* P4Map = nullptr;
     QWebEngineView* WebView = nullptr;
     QWidget* P4Bottom = nullptr;
     QLabel* Label3 = nullptr;
@@ -62,6 +64,8 @@ class WebMapWindow : public MapWindow {
     virtual void MarkerClicked(int index, double latitude, double longitude, int button);
     virtual void ZoomChanged(int level);
 
+    // Makes the web view and its page's channel, once.
+    void MakeWebView();
     // Loads a page of the program's resources with these query items.
     void LoadPage(const QString& page, const QList<std::pair<QString, QString>>& query);
     // The day of mGPSDay, from the model handed over.

@@ -16,6 +16,9 @@
 #include <QWebEngineView>
 
 namespace {
+// One pixel of the map at zoom 13, in degrees (360 / (256 * 2^13) of longitude).
+constexpr double kPixelDegrees = 0.0002;
+
 class OpenStreetMapWindowTest : public ProgramFolderTest {
   protected:
     void SetUp() override {
@@ -70,6 +73,9 @@ TEST_F(OpenStreetMapWindowTest, WindowFrameAndControls) {
     EXPECT_FALSE(window->mbShowTrack);
     EXPECT_EQ(window->ZoomLevel(), 13);
     EXPECT_EQ(window->Centre(), (MapPoint{25.034076, 121.564461}));
+    // The web engine starts at the first opening, not with the window.
+    EXPECT_EQ(window->WebView, nullptr);
+    EXPECT_EQ(window->P4Map->height() + window->P4Bottom->height() + window->StatusBar1->height(), 710);
 }
 
 TEST_F(OpenStreetMapWindowTest, DayOfMarkersLabelsAndOneLineOnTilesOfTheConfiguredServer) {
@@ -88,8 +94,10 @@ TEST_F(OpenStreetMapWindowTest, DayOfMarkersLabelsAndOneLineOnTilesOfTheConfigur
     EXPECT_EQ(state[u"routeColour"_qs].toString(), u"red"_qs);
     EXPECT_EQ(state[u"routeWeight"_qs].toInt(), 5);
     EXPECT_EQ(state[u"zoom"_qs].toInt(), 13);
-    EXPECT_NEAR(state[u"centre"_qs].toArray().at(0).toDouble(), 25.0, 1e-9);
-    EXPECT_NEAR(state[u"centre"_qs].toArray().at(1).toDouble(), 121.5, 1e-9);
+    // The page places its map on whole pixels: within a pixel (about 0.0002
+    // degrees at zoom 13) of the first fix.
+    EXPECT_NEAR(state[u"centre"_qs].toArray().at(0).toDouble(), 25.0, kPixelDegrees);
+    EXPECT_NEAR(state[u"centre"_qs].toArray().at(1).toDouble(), 121.5, kPixelDegrees);
 
     // Interval 1 labels every marker; 60 only each hour's minute 0.
     window->CB4Interval->setCurrentText(u"1"_qs);
@@ -126,7 +134,7 @@ TEST_F(OpenStreetMapWindowTest, ZoomKeptBetweenOpeningsAndADayWithoutFixesCentre
     QJsonObject state = PageState(*window);
     EXPECT_EQ(state[u"zoom"_qs].toInt(), 15);
     EXPECT_EQ(state[u"markers"_qs].toInt(), 2);
-    EXPECT_NEAR(state[u"centre"_qs].toArray().at(0).toDouble(), 24.15, 1e-9);
+    EXPECT_NEAR(state[u"centre"_qs].toArray().at(0).toDouble(), 24.15, kPixelDegrees);
     window->hide();
 
     open("20231017000000"); // no hour of this day
@@ -134,8 +142,8 @@ TEST_F(OpenStreetMapWindowTest, ZoomKeptBetweenOpeningsAndADayWithoutFixesCentre
     state = PageState(*window);
     EXPECT_EQ(state[u"markers"_qs].toInt(), 0);
     EXPECT_EQ(state[u"routePoints"_qs].toInt(), 0);
-    EXPECT_EQ(state[u"centre"_qs].toArray().at(0).toDouble(), 0.0);
-    EXPECT_EQ(state[u"centre"_qs].toArray().at(1).toDouble(), 0.0);
+    EXPECT_NEAR(state[u"centre"_qs].toArray().at(0).toDouble(), 0.0, kPixelDegrees);
+    EXPECT_NEAR(state[u"centre"_qs].toArray().at(1).toDouble(), 0.0, kPixelDegrees);
     EXPECT_EQ(window->Centre(), (MapPoint{0.0, 0.0}));
 }
 
