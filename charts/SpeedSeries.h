@@ -46,6 +46,16 @@ class SpeedSeries {
     // points with idFrom <= x < idTo (the two times swapped when idFrom > idTo).
     double CalcDistance(const DateTimeValue& idFrom, const DateTimeValue& idTo) const;
 
+    // Calls f(x in ms, speed) for every point in order.
+    template <class F> void forEachPoint(F&& f) const {
+        for (const Run& r : mRuns) {
+            const std::uint8_t* v = mValues.data() + r.valueAt;
+            std::int64_t x = r.start;
+            for (std::int32_t j = 0; j < r.count; ++j, x += r.step)
+                f(x, static_cast<int>(v[j]));
+        }
+    }
+
     // Bytes held by the series (speeds and run table).
     std::size_t memoryBytes() const;
 
