@@ -12,7 +12,7 @@ packages=(
   libgl1-mesa-dev libglx-dev
   libwolfssl-dev openssl
   libgtest-dev googletest libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-noto-cjk
+  xvfb xauth fonts-noto-cjk poppler-utils
 )
 
 missing=()

@@ -16,7 +16,7 @@ constexpr int kPanelHeight = 25;
 
 GpsSpeedChart::GpsSpeedChart(QWidget* parent)
     : SpeedChartWidget(parent, QStringLiteral("TC4GPSSpeed"), QStringLiteral("LS4GPSSpeed"),
-                       QApplication::palette().color(QPalette::Window)) {
+                       QApplication::palette().color(QPalette::Base)) {
     setFixedWidth(kChartWidth);
     yAxis->setLabel(QStringLiteral("平均速度 (KM/H)"));
     xAxis->setLabel(QStringLiteral("時間區間 (hh:mm)"));

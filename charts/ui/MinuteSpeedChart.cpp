@@ -135,8 +135,10 @@ bool MinuteSpeedChart::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     if (!tracks()) return true;
     const SpeedSeries& s = mData.series();
     std::int64_t i = mReadIndex;
-    if (i < 0) i = key == Qt::Key_Left ? s.count() - 2 : 0;
-    else i += key == Qt::Key_Left ? -1 : 1;
+    if (i < 0)
+        i = key == Qt::Key_Left ? s.count() - 2 : 0;
+    else
+        i += key == Qt::Key_Left ? -1 : 1;
     if (i < 0 || i > s.count() - 2) return true;
     const DateTimeValue t = s.x(i);
     const int X = static_cast<int>(std::lround(pixelOfTime(t)));

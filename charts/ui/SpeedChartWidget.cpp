@@ -1,5 +1,6 @@
 #include "charts/ui/SpeedChartWidget.h"
 
+#include "charts/ChartTime.h"
 #include "charts/ui/SpeedAxisTicker.h"
 #include "charts/ui/TimeAxisTicker.h"
 #include "charts/ui/TrackLine.h"
@@ -41,7 +42,7 @@ const QStringList& limitItems() {
 
 SpeedChartWidget::SpeedChartWidget(QWidget* parent, const QString& chartName, const QString& seriesName,
                                    const QColor& background)
-    : QCustomPlot(parent) {
+    : QCustomPlot(parent), mBackground(background) {
     setObjectName(chartName);
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
@@ -90,6 +91,8 @@ QFont SpeedChartWidget::ChartFont(double pointSize, bool bold) {
                    QStringLiteral("Noto Sans CJK TC"), QStringLiteral("Noto Sans CJK JP")});
     f.setPointSizeF(pointSize);
     f.setBold(bold);
+    // Plain glyphs, so that printed text reads back as the same characters.
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 
@@ -129,7 +132,8 @@ int SpeedChartWidget::lineWidth() const {
 void SpeedChartWidget::setTimeAxis(const TimeAxis& axis) {
     mTimeTicker->setStep(axis.stepMs, axis.format);
     xAxis->setLabel(axis.title);
-    xAxis->setRange(static_cast<double>(axis.from.milliseconds()), static_cast<double>(axis.to.milliseconds()));
+    xAxis->setRange(static_cast<double>(axis.from.milliseconds()),
+                    static_cast<double>(axis.to.milliseconds()));
     updateRoom();
 }
 
@@ -271,13 +275,17 @@ void SpeedChartWidget::resizeEvent(QResizeEvent* event) {
 
 void SpeedChartWidget::updateRoom() {
     const QFontMetrics labels(xAxis->tickLabelFont());
-    const int sample = labels.horizontalAdvance(QStringLiteral("00/00 00:00"));
+    const int sample = labels.horizontalAdvance(
+        ChartTime::Format(DateTimeValue::fromMilliseconds(0), mTimeTicker->format()));
     mTimeTicker->setRoom(std::max(1, width() - 120), sample);
     mSpeedTicker->setRoom(std::max(1, height() - 140), labels.height());
 }
 
 bool SpeedChartWidget::renderTo(QPrinter& printer) {
     printer.setPageOrientation(QPageLayout::Landscape);
+    // Painting at the chart's own resolution keeps text sizes and lines in the
+    // proportions shown; the output stays vector.
+    printer.setResolution(logicalDpiX());
     QCPPainter painter;
     if (!painter.begin(&printer)) return false;
     painter.setMode(QCPPainter::pmVectorized);
@@ -320,8 +328,8 @@ bool SpeedChartWidget::PrintChart(const QString& question) {
     } else if (AskQuestion(QStringLiteral("找不到印表機，要將車速圖存成 PDF 檔嗎 ?"))) {
         QString fileName = pdfChooser()
                                ? pdfChooser()()
-                               : QFileDialog::getSaveFileName(this, QStringLiteral("存成 PDF 檔"), GetExePath(),
-                                                              QStringLiteral("PDF 檔 (*.pdf)"));
+                               : QFileDialog::getSaveFileName(this, QStringLiteral("存成 PDF 檔"),
+                                                              GetExePath(), QStringLiteral("PDF 檔 (*.pdf)"));
         if (!fileName.isEmpty()) {
             if (!fileName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
                 fileName += QStringLiteral(".pdf");

@@ -9,6 +9,7 @@
 // status bar) through statusText(); it never reaches into a window.
 #include "charts/SpeedSeries.h"
 #include "charts/TimeAxis.h"
+#include "charts/ui/TimeAxisTicker.h"
 
 #include <QStringList>
 #include <functional>
@@ -20,7 +21,6 @@ class QFrame;
 class QLabel;
 class QPrinter;
 class SpeedAxisTicker;
-class TimeAxisTicker;
 class TrackLine;
 
 class SpeedChartWidget : public QCustomPlot {
@@ -67,6 +67,7 @@ class SpeedChartWidget : public QCustomPlot {
     double pixelOfSpeed(double speed) const;
 
     QCPGraph* line() const { return mLine; }
+    const QColor& backgroundColor() const { return mBackground; }
     TrackLine* trackLine() const { return mTrackLine; }
     QFrame* trackPanel() const { return mTrackPanel; }
 
@@ -115,6 +116,7 @@ class SpeedChartWidget : public QCustomPlot {
   private:
     void updateRoom();
 
+    QColor mBackground;
     QCPGraph* mLine = nullptr;
     QCPTextElement* mTitle = nullptr;
     QSharedPointer<TimeAxisTicker> mTimeTicker;

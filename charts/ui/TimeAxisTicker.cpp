@@ -25,7 +25,8 @@ double TimeAxisTicker::getTickStep(const QCPRange& range) {
     double step = static_cast<double>(mStepMs);
     double count = range.size() / step;
     double room = kMaxTicks;
-    if (mPixels > 0 && mLabelWidth > 0) room = std::max(1.0, double(mPixels) / double(mLabelWidth + kLabelGap));
+    if (mPixels > 0 && mLabelWidth > 0)
+        room = std::max(1.0, double(mPixels) / double(mLabelWidth + kLabelGap));
     room = std::min(room, kMaxTicks);
     if (count > room) step *= std::ceil(count / room);
     return step;
