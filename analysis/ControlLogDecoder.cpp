@@ -5,7 +5,7 @@
 
 using namespace ControlLogLayout;
 
-std::vector<TControlInfo> DecodeControlLog(Bytes block) {
+std::vector<TControlInfo> DecodeControlLog(Bytes block, const std::function<void()>& pump) {
     std::vector<TControlInfo> entries;
     const BlockReader r(block);
     if (r.empty()) return entries;
@@ -13,6 +13,7 @@ std::vector<TControlInfo> DecodeControlLog(Bytes block) {
     if (r.size() != kCountSize + kEntrySize * count) return entries;
     entries.resize(count);
     for (std::size_t k = 0; k < count; ++k) {
+        if (pump && k % kPumpEntries == kPumpEntries - 1) pump();
         const long long at = kCountSize + static_cast<long long>(kEntrySize * k);
         entries[k].ActiveDate =
             UnixSecondsToDateTime(static_cast<std::uint32_t>(r.toUnixTime(at + kTimeOffset)));

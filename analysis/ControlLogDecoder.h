@@ -6,6 +6,7 @@
 #include "analysis/ValueHelpers.h"
 
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace ControlLogLayout {
@@ -14,11 +15,14 @@ inline constexpr int kCountSize = 2;
 inline constexpr int kEntrySize = 5;
 inline constexpr int kTimeOffset = 0; // 4 bytes, little-endian
 inline constexpr int kCodeOffset = 4;
+// While decoding, pump is called once every this many entries.
+inline constexpr std::size_t kPumpEntries = 8192;
 } // namespace ControlLogLayout
 
 // Every entry in block order; nothing unless the block is exactly the count
-// and its entries long. Never reads outside the block.
-std::vector<TControlInfo> DecodeControlLog(Bytes block);
+// and its entries long. Never reads outside the block. pump, when given, is
+// called every few thousand entries.
+std::vector<TControlInfo> DecodeControlLog(Bytes block, const std::function<void()>& pump = {});
 
 // The operation text, carrying the code: "下載簽章(12)", "未知控制(13)".
 QString ControlTypeText(std::uint8_t u8ControlType);

@@ -5,13 +5,15 @@
 
 #include <algorithm>
 
-bool DriverActivity::Analyse(Bytes block) {
-    if (!DecodeDriverActivity(block, mRecords, mDates)) {
+bool DriverActivity::Analyse(Bytes block, const std::function<void()>& pump) {
+    if (!DecodeDriverActivity(block, mRecords, mDates, pump)) {
         Clear();
         return false;
     }
+    if (pump) pump();
     std::sort(mDates.begin(), mDates.end());
-    AnalyseDriverMarkTemp(mRecords, static_cast<int>(mRecords.size()) - 1);
+    if (pump) pump();
+    AnalyseDriverMarkTemp(mRecords, static_cast<int>(mRecords.size()) - 1, pump);
     return true;
 }
 

@@ -7,14 +7,16 @@
 #include "analysis/ValueHelpers.h"
 
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 class DriverActivity {
   public:
     // Rebuilds the model from block 03H: decodes it, sorts the dates and works
     // out the durations and marks. A missing, empty or wrongly sized block
-    // leaves the model empty and gives false.
-    bool Analyse(Bytes block);
+    // leaves the model empty and gives false. pump, when given, is called at
+    // points where the caller may handle pending events.
+    bool Analyse(Bytes block, const std::function<void()>& pump = {});
     void Clear();
 
     const std::vector<TDriverInfo>& gmDI() const { return mRecords; }

@@ -43,7 +43,8 @@ class DriverTextDecoder {
 };
 } // namespace
 
-bool DecodeDriverActivity(Bytes block, std::vector<TDriverInfo>& records, QStringList& dates) {
+bool DecodeDriverActivity(Bytes block, std::vector<TDriverInfo>& records, QStringList& dates,
+                          const std::function<void()>& pump) {
     records.clear();
     dates.clear();
     const BlockReader reader(block);
@@ -58,6 +59,7 @@ bool DecodeDriverActivity(Bytes block, std::vector<TDriverInfo>& records, QStrin
     std::int64_t lastDay = 0;
     bool anyDate = false;
     for (std::uint32_t k = 0; k < count; ++k) {
+        if (pump && k % kDriverPumpRecords == kDriverPumpRecords - 1) pump();
         const long long at = kDriverCountBytes + static_cast<long long>(k) * kDriverRecordBytes;
         TDriverInfo info;
         // An invalid time leaves the zero date-time.

@@ -20,7 +20,10 @@ std::vector<int> driverNumbers(const std::vector<TDriverInfo>& list, int n, int&
 }
 } // namespace
 
-void AnalyseDriverMarkTemp(std::vector<TDriverInfo>& list, int high) {
+void AnalyseDriverMarkTemp(std::vector<TDriverInfo>& list, int high, const std::function<void()>& pump) {
+    auto between = [&pump] {
+        if (pump) pump();
+    };
     const int n = std::min(high + 1, static_cast<int>(list.size()));
     if (n < 2) return;
     int driverCount = 0;
@@ -46,6 +49,7 @@ void AnalyseDriverMarkTemp(std::vector<TDriverInfo>& list, int high) {
         }
     }
 
+    between();
     // 2. Rest runs: a rest that ends the run of its driver's rests since the
     //    driver last drove lasts from the run's first rest to the next record.
     //    The run's intermediate pieces become rest pieces.
@@ -75,6 +79,7 @@ void AnalyseDriverMarkTemp(std::vector<TDriverInfo>& list, int high) {
         }
     }
 
+    between();
     // 3. Split rests: a rest piece completes a rest when, together with the
     //    driver's earlier pieces back to the last complete rest, it reaches 40
     //    minutes. best[k] is the greatest sum of the driver's latest pieces
@@ -100,6 +105,7 @@ void AnalyseDriverMarkTemp(std::vector<TDriverInfo>& list, int high) {
         }
     }
 
+    between();
     // 4. The driver's first driving after a complete rest.
     {
         std::vector<char> resting(K, 0);
@@ -114,11 +120,13 @@ void AnalyseDriverMarkTemp(std::vector<TDriverInfo>& list, int high) {
         }
     }
 
+    between();
     // 5. How long each state lasted.
     for (int i = 0; i + 1 < n; ++i)
         at(i).Continue = at(i + 1).ActiveDate - at(i).ActiveDate;
     at(n - 1).Continue = kLastChangeLasts;
 
+    between();
     // 6 and 7. Accumulated rest and continuous driving, each carried on from the
     //    driver's previous record.
     {
@@ -158,6 +166,7 @@ void AnalyseDriverMarkTemp(std::vector<TDriverInfo>& list, int high) {
         }
     }
 
+    between();
     // 8. Chained rest pieces: a piece that follows another piece becomes part of
     //    a complete rest when the pieces after it lead, without driving or an
     //    unmarked record in between, to a complete rest. stop[j] is the first
@@ -180,6 +189,7 @@ void AnalyseDriverMarkTemp(std::vector<TDriverInfo>& list, int high) {
         }
     }
 
+    between();
     // 9. A single rest right after driving stays a rest piece.
     for (int i = 1; i + 1 < n; ++i) {
         TDriverInfo& r = at(i);

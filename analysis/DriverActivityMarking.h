@@ -3,6 +3,7 @@
 // the continuous driving time, the accumulated rest time and the rest marks.
 #include "analysis/TDriverInfo.h"
 
+#include <functional>
 #include <vector>
 
 inline constexpr DurationMs kShortRest = 15 * DateTimeValue::kMsPerMinute;    // a rest piece
@@ -12,5 +13,6 @@ inline constexpr DurationMs kLastChangeLasts = DateTimeValue::kMsPerMinute;
 // Computes the derived fields of records 0 .. high in place. Fewer than two
 // records are left untouched. Every record's walks over the earlier or later
 // records of its driver are folded into running per-driver state, so the work
-// grows linearly with the number of records whatever their shape.
-void AnalyseDriverMarkTemp(std::vector<TDriverInfo>& list, int high);
+// grows linearly with the number of records whatever their shape. pump, when
+// given, is called between the passes.
+void AnalyseDriverMarkTemp(std::vector<TDriverInfo>& list, int high, const std::function<void()>& pump = {});

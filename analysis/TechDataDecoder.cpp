@@ -18,8 +18,10 @@ QString countCaption(const char16_t* format, long long count) {
     return QString::fromUtf16(format).arg(count);
 }
 
-void addCalibrations(TechDataNode& group, const BlockReader& r, long long from, int count) {
+void addCalibrations(TechDataNode& group, const BlockReader& r, long long from, int count,
+                     const std::function<void()>& pump) {
     for (int k = 0; k < count; ++k) {
+        if (pump && k % kPumpRecords == kPumpRecords - 1) pump();
         const BlockReader rec = r.sub(from + static_cast<long long>(k) * kCalibrationSize, kCalibrationSize);
         group.add(QStringLiteral("校正前日期時間：[%1] 公里數：[%2] --> 校正後日期時間：[%3] 公里數：[%4] "
                                  "調校者姓名：[%5] ")
@@ -62,7 +64,7 @@ QString DecodeTechPlate(Bytes block) {
     return text(BlockReader(block), kPlateSize, kPlateOffset);
 }
 
-TechData DecodeTechData(Bytes block) {
+TechData DecodeTechData(Bytes block, const std::function<void()>& pump) {
     TechData out;
     const BlockReader r(block);
     const long long length = static_cast<long long>(r.size());
@@ -98,7 +100,7 @@ TechData DecodeTechData(Bytes block) {
     if (length != expected) {
         root.add(QStringLiteral("區塊錯誤：區塊標示資料長度 [%1], 但應為 [%2]").arg(length).arg(expected));
     } else {
-        addCalibrations(root.add(countCaption(u"校正紀錄：[%1] 筆", c1)), r, kHeadSize, c1);
+        addCalibrations(root.add(countCaption(u"校正紀錄：[%1] 筆", c1)), r, kHeadSize, c1, pump);
         addClockAdjustments(root.add(countCaption(u"時間調整紀錄：[%1] 筆", c2)), r, c2At + kCountSize, c2);
         addThresholds(root.add(countCaption(u"連續行駛時間門檻值調整紀錄：[%1] 筆", c3)), r,
                       c3At + kCountSize, c3);

@@ -6,6 +6,8 @@
 #include "analysis/TechData.h"
 #include "analysis/ValueHelpers.h"
 
+#include <functional>
+
 namespace TechLayout {
 // Head fields: offset and size from the start of the block.
 inline constexpr int kMakerNameOffset = 0, kMakerNameSize = 36;
@@ -37,12 +39,15 @@ inline constexpr int kThrValueBeforeOffset = 14, kThrValueAfterOffset = 16, kThr
 
 // Seven BCD bytes of a date and time.
 inline constexpr int kTimeSize = 7;
+// While decoding calibrations, pump is called once every this many records.
+inline constexpr int kPumpRecords = 2048;
 // The smallest block: head, calibration count and three zero counts.
 inline constexpr int kMinimumSize = kHeadSize + 3 * kCountSize;
 } // namespace TechLayout
 
 // The tree and plate of a technical data block. Never reads outside the block.
-TechData DecodeTechData(Bytes block);
+// pump, when given, is called every few thousand records.
+TechData DecodeTechData(Bytes block, const std::function<void()>& pump = {});
 
 // The plate field of a technical data block, trimmed; empty when the block is
 // shorter than the head or the field holds only blanks and NULs.

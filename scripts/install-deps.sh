@@ -12,6 +12,7 @@ packages=(
   libgl1-mesa-dev libglx-dev
   libwolfssl-dev openssl
   libgtest-dev googletest libgmock-dev libbenchmark-dev
+  qt6-translations-l10n
   xvfb xauth fonts-noto-cjk poppler-utils
 )
 

@@ -4,6 +4,7 @@
 // argument is opened once the start-up password is accepted, through the same
 // signature check as the open dialog.
 #include "settings/Tools.h"
+#include "settings/ui/ToolkitTranslations.h"
 #include "shell/InstanceRequest.h"
 #include "shell/ui/ProgramStart.h"
 #include "shell/ui/SingleInstance.h"
@@ -14,6 +15,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    InstallToolkitTranslations(app);
 
     QString file = app.arguments().value(1);
     if (!file.isEmpty()) file = QFileInfo(file).absoluteFilePath();

@@ -1,13 +1,21 @@
 #include "analysis/ui/ControlPage.h"
 
 #include "analysis/ControlLogDecoder.h"
+#include "analysis/RecordModels.h"
+#include "analysis/ui/SheetLayout.h"
 
 #include <QHeaderView>
 #include <QLayout>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
-ControlPage::ControlPage(QWidget* tabSheet) : QWidget(tabSheet) {
+namespace {
+// The list is filled in pieces of this many rows, with a pump between them.
+constexpr std::size_t kRowsAtOnce = 4096;
+} // namespace
+
+ControlPage::ControlPage(QWidget* tabSheet, const RecordModels& models) : QWidget(tabSheet), mModels(models) {
     setObjectName(QStringLiteral("ControlPage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -23,25 +31,25 @@ ControlPage::ControlPage(QWidget* tabSheet) : QWidget(tabSheet) {
     const std::vector<int> widths = ControlLogColumnWidths();
     for (std::size_t i = 0; i < widths.size(); ++i)
         LV4Control->setColumnWidth(static_cast<int>(i), widths[i]);
+    useUniformRows(LV4Control);
     layout->addWidget(LV4Control);
-
-    QLayout* sheet = tabSheet->layout();
-    if (!sheet) {
-        sheet = new QVBoxLayout(tabSheet);
-        sheet->setContentsMargins(0, 0, 0, 0);
-    }
-    sheet->addWidget(this);
+    placeOnSheet(tabSheet, this);
 }
 
 void ControlPage::Clear() {
     LV4Control->clear();
 }
 
-void ControlPage::LV4ControlShow(const std::vector<TControlInfo>& mControlInfo) {
+void ControlPage::LV4ControlShow(const std::function<void()>& pump) {
     LV4Control->clear();
-    QList<QTreeWidgetItem*> items;
-    items.reserve(static_cast<qsizetype>(mControlInfo.size()));
-    for (std::size_t i = 0; i < mControlInfo.size(); ++i)
-        items.append(new QTreeWidgetItem(ControlLogTexts(i, mControlInfo[i])));
-    LV4Control->addTopLevelItems(items);
+    const std::vector<TControlInfo>& entries = mModels.mControlInfo();
+    for (std::size_t from = 0; from < entries.size(); from += kRowsAtOnce) {
+        const std::size_t to = std::min(entries.size(), from + kRowsAtOnce);
+        QList<QTreeWidgetItem*> items;
+        items.reserve(static_cast<qsizetype>(to - from));
+        for (std::size_t i = from; i < to; ++i)
+            items.append(new QTreeWidgetItem(ControlLogTexts(i, entries[i])));
+        LV4Control->addTopLevelItems(items);
+        if (pump) pump();
+    }
 }

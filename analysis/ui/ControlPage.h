@@ -1,21 +1,24 @@
 #pragma once
 // The system control tab: one list row per entry of the control log.
-#include "analysis/ControlLogInfo.h"
-
 #include <QWidget>
-#include <vector>
+#include <functional>
 
 class QTreeWidget;
+class RecordModels;
 
 class ControlPage : public QWidget {
     Q_OBJECT
   public:
-    // Fills the tab sheet it is created in.
-    explicit ControlPage(QWidget* tabSheet);
+    // Fills the tab sheet it is created in; shows the models' control log.
+    ControlPage(QWidget* tabSheet, const RecordModels& models);
 
     void Clear();
-    // Empties the list and adds one row per entry, in order.
-    void LV4ControlShow(const std::vector<TControlInfo>& mControlInfo);
+    // Empties the list and adds one row per entry, in order. pump is called
+    // while a long log is listed.
+    void LV4ControlShow(const std::function<void()>& pump = {});
 
     QTreeWidget* LV4Control = nullptr;
+
+  private:
+    const RecordModels& mModels;
 };

@@ -1,7 +1,9 @@
 #include "analysis/ui/DriverPage.h"
 
+#include "analysis/RecordModels.h"
 #include "analysis/ui/DriverListModel.h"
 #include "analysis/ui/DriverRowDelegate.h"
+#include "analysis/ui/SheetLayout.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -15,16 +17,6 @@
 namespace {
 constexpr int kClickColumnX = 9;
 
-void fillTabSheet(QWidget* tabSheet, QWidget* page) {
-    if (!tabSheet) return;
-    QLayout* layout = tabSheet->layout();
-    if (!layout) {
-        layout = new QVBoxLayout(tabSheet);
-        layout->setContentsMargins(0, 0, 0, 0);
-    }
-    layout->addWidget(page);
-}
-
 QComboBox* makeDateList(QWidget* parent, const char* name) {
     auto* box = new QComboBox(parent);
     box->setObjectName(QString::fromLatin1(name));
@@ -34,7 +26,7 @@ QComboBox* makeDateList(QWidget* parent, const char* name) {
 }
 } // namespace
 
-DriverPage::DriverPage(DriverActivity& model, QWidget* tabSheet) : QWidget(tabSheet), mModel(model) {
+DriverPage::DriverPage(QWidget* tabSheet, const RecordModels& models) : QWidget(tabSheet), mModels(models) {
     setObjectName(QStringLiteral("DriverPage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -81,24 +73,21 @@ DriverPage::DriverPage(DriverActivity& model, QWidget* tabSheet) : QWidget(tabSh
     }
     LV4Driver->viewport()->installEventFilter(this);
     layout->addWidget(LV4Driver, 1);
-    fillTabSheet(tabSheet, this);
+    placeOnSheet(tabSheet, this);
 
     connect(B4GDriverlQuery, &QPushButton::clicked, this, &DriverPage::B4GDriverlQueryClick);
     connect(CB4DriverDate1, &QComboBox::currentIndexChanged, this, &DriverPage::CB4DriverDate1Change);
     connect(CB4DriverDate2, &QComboBox::currentIndexChanged, this, &DriverPage::CB4DriverDate1Change);
 }
 
-void DriverPage::AnalyseDriver(Bytes block) {
+void DriverPage::Show() {
     Clear();
-    CB4DriverDate1->clear();
-    CB4DriverDate2->clear();
-    mModel.Analyse(block);
     FillDates();
     AnalyseDriverShow();
 }
 
 void DriverPage::FillDates() {
-    const QStringList& dates = mModel.dates();
+    const QStringList& dates = mModels.driverActivity().dates();
     CB4DriverDate1->addItems(dates);
     CB4DriverDate2->addItems(dates);
     if (dates.isEmpty()) return;
@@ -114,15 +103,17 @@ DriverDateRange DriverPage::ChosenRange() const {
 }
 
 void DriverPage::AnalyseDriverShow() {
-    mList->Append(mModel.Rows(ChosenRange()));
+    mList->Append(mModels.driverActivity().Rows(ChosenRange()));
 }
 
 void DriverPage::Clear() {
     mList->Clear();
+    CB4DriverDate1->clear();
+    CB4DriverDate2->clear();
 }
 
 void DriverPage::B4GDriverlQueryClick() {
-    Clear();
+    mList->Clear();
     AnalyseDriverShow();
 }
 

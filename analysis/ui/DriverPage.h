@@ -1,7 +1,7 @@
 #pragma once
 // The driver activity tab: the date query (from, to, the query button) and the
 // list of activity changes with their durations, marks and colours.
-#include "analysis/DriverActivity.h"
+#include "analysis/DriverActivityListing.h"
 
 #include <QWidget>
 
@@ -11,19 +11,20 @@ class QPushButton;
 class QTreeView;
 class DriverListModel;
 class DriverRowDelegate;
+class RecordModels;
 
 class DriverPage : public QWidget {
     Q_OBJECT
   public:
-    // Shows the model; places itself into the tab sheet.
-    DriverPage(DriverActivity& model, QWidget* tabSheet);
+    // Shows the models' driver activity; places itself into the tab sheet.
+    DriverPage(QWidget* tabSheet, const RecordModels& models);
 
-    // Rebuilds the model from block 03H, fills the date lists (the last date
-    // chosen in both) and lists the chosen range.
-    void AnalyseDriver(Bytes block);
+    // Fills the date lists (the last date chosen in both) and lists the
+    // chosen range.
+    void Show();
     // Appends the rows of the chosen range and the closing row.
     void AnalyseDriverShow();
-    // Empties the list.
+    // Empties the list and the date lists.
     void Clear();
     // The range chosen in the date lists.
     DriverDateRange ChosenRange() const;
@@ -51,7 +52,7 @@ class DriverPage : public QWidget {
   private:
     void FillDates();
 
-    DriverActivity& mModel;
+    const RecordModels& mModels;
     DriverListModel* mList = nullptr;
     DriverRowDelegate* mDelegate = nullptr;
 };

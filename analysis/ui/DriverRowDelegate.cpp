@@ -1,5 +1,7 @@
 #include "analysis/ui/DriverRowDelegate.h"
 
+#include "analysis/ui/SheetLayout.h"
+
 #include "analysis/ui/DriverListModel.h"
 
 #include <QColor>
@@ -23,4 +25,10 @@ void DriverRowDelegate::initStyleOption(QStyleOptionViewItem* option, const QMod
     // or focus frame.
     option->state.setFlag(QStyle::State_Selected, false);
     option->state.setFlag(QStyle::State_HasFocus, false);
+}
+
+QSize DriverRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(UniformRowDelegate::RowHeight(option.fontMetrics));
+    return size;
 }

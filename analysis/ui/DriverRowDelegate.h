@@ -15,6 +15,8 @@ class DriverRowDelegate : public QStyledItemDelegate {
 
     // The colours of a cell's row, selected or not.
     DriverRowColours ColoursOf(const QModelIndex& index, bool selected) const;
+    // Every row is as high as a line of Latin and Chinese text.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
   protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;

@@ -1,14 +1,18 @@
 #include "analysis/ui/EventFaultPage.h"
 
 #include "analysis/EventFaultDecoder.h"
+#include "analysis/RecordModels.h"
+#include "analysis/ui/SheetLayout.h"
 
 #include <QFont>
 #include <QHeaderView>
 #include <QLayout>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
-EventFaultPage::EventFaultPage(QWidget* tabSheet) : QWidget(tabSheet) {
+EventFaultPage::EventFaultPage(QWidget* tabSheet, const RecordModels& models)
+    : QWidget(tabSheet), mModels(models) {
     setObjectName(QStringLiteral("EventFaultPage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -27,18 +31,23 @@ EventFaultPage::EventFaultPage(QWidget* tabSheet) : QWidget(tabSheet) {
     const std::vector<int> widths = EventFaultColumnWidths();
     for (std::size_t i = 0; i < widths.size(); ++i)
         LV4EventAndFault->setColumnWidth(static_cast<int>(i), widths[i]);
+    useUniformRows(LV4EventAndFault);
     layout->addWidget(LV4EventAndFault);
-
-    QLayout* sheet = tabSheet->layout();
-    if (!sheet) {
-        sheet = new QVBoxLayout(tabSheet);
-        sheet->setContentsMargins(0, 0, 0, 0);
-    }
-    sheet->addWidget(this);
+    placeOnSheet(tabSheet, this);
 }
 
 void EventFaultPage::Clear() {
     LV4EventAndFault->clear();
+}
+
+void EventFaultPage::Show(const std::function<void()>& pump) {
+    Clear();
+    const std::vector<EventFaultRow>& rows = mModels.eventRows();
+    const auto firstEvent =
+        std::find_if(rows.begin(), rows.end(), [](const EventFaultRow& r) { return r.bEvent; });
+    AddRows({rows.begin(), firstEvent});
+    if (pump) pump();
+    AddRows({firstEvent, rows.end()});
 }
 
 void EventFaultPage::AddRows(std::span<const EventFaultRow> rows) {

@@ -1,6 +1,7 @@
 #include "analysis/ui/TechPage.h"
 
-#include "analysis/TechData.h"
+#include "analysis/RecordModels.h"
+#include "analysis/ui/SheetLayout.h"
 
 #include <QHeaderView>
 #include <QLayout>
@@ -8,12 +9,16 @@
 #include <QVBoxLayout>
 
 namespace {
-QTreeWidgetItem* makeItem(const TechDataNode& node) {
+// While a tree is built, pump is called once every this many nodes.
+constexpr int kPumpNodes = 2048;
+
+QTreeWidgetItem* makeItem(const TechDataNode& node, const std::function<void()>& pump, int& made) {
     auto* item = new QTreeWidgetItem(QStringList{node.text});
+    if (pump && ++made % kPumpNodes == 0) pump();
     QList<QTreeWidgetItem*> children;
     children.reserve(static_cast<qsizetype>(node.children.size()));
     for (const TechDataNode& c : node.children)
-        children.append(makeItem(c));
+        children.append(makeItem(c, pump, made));
     item->addChildren(children);
     return item;
 }
@@ -24,17 +29,9 @@ bool isAncestor(const QTreeWidgetItem* ancestor, const QTreeWidgetItem* item) {
     return false;
 }
 
-void fillTabSheet(QWidget* tabSheet, QWidget* page) {
-    QLayout* layout = tabSheet->layout();
-    if (!layout) {
-        layout = new QVBoxLayout(tabSheet);
-        layout->setContentsMargins(0, 0, 0, 0);
-    }
-    layout->addWidget(page);
-}
 } // namespace
 
-TechPage::TechPage(QWidget* tabSheet) : QWidget(tabSheet) {
+TechPage::TechPage(QWidget* tabSheet, const RecordModels& models) : QWidget(tabSheet), mModels(models) {
     setObjectName(QStringLiteral("TechPage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -45,7 +42,7 @@ TechPage::TechPage(QWidget* tabSheet) : QWidget(tabSheet) {
     TV4Tech->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TV4Tech->setUniformRowHeights(true);
     layout->addWidget(TV4Tech);
-    fillTabSheet(tabSheet, this);
+    placeOnSheet(tabSheet, this);
     connect(TV4Tech, &QTreeWidget::currentItemChanged, this, &TechPage::AutoExpand);
 }
 
@@ -53,10 +50,12 @@ void TechPage::Clear() {
     TV4Tech->clear();
 }
 
-void TechPage::Show(const TechData& data) {
+void TechPage::Show(const std::function<void()>& pump) {
     TV4Tech->clear();
+    const TechData& data = mModels.tech();
     if (!data.root) return;
-    QTreeWidgetItem* root = makeItem(*data.root);
+    int made = 0;
+    QTreeWidgetItem* root = makeItem(*data.root, pump, made);
     TV4Tech->addTopLevelItem(root);
     if (root->childCount() > 0) TV4Tech->setCurrentItem(root->child(0));
 }

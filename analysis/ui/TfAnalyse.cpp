@@ -1,28 +1,26 @@
 #include "analysis/ui/TfAnalyse.h"
 
-#include "analysis/ControlLogDecoder.h"
-#include "analysis/EventFaultDecoder.h"
-#include "analysis/TechDataDecoder.h"
 #include "analysis/ui/ControlPage.h"
-#include "analysis/ui/EventFaultPage.h"
-#include "analysis/ui/GpsPage.h"
-#include "analysis/ui/SpeedPage.h"
-#include "analysis/ui/TechPage.h"
 #include "analysis/ui/DriverPage.h"
+#include "analysis/ui/EventFaultPage.h"
+#include "analysis/ui/GpsDayPage.h"
+#include "analysis/ui/GpsDetailPage.h"
+#include "analysis/ui/SpeedDayPage.h"
+#include "analysis/ui/SpeedMinutePage.h"
+#include "analysis/ui/TechPage.h"
 #include "analysis/ui/TfAnalyseProgress.h"
 #include "recordfile/TVDR.h"
+#include "settings/Clock.h"
 #include "settings/Tools.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -47,12 +45,34 @@ QWidget* makeTab(QTabWidget* pages, const char* name, const QString& caption) {
 }
 
 QString fileNameOnly(const QString& path) { return QFileInfo(path).fileName(); }
+
+// The longest single wait of a pause, so that closing the window ends it soon.
+constexpr int kPauseSliceMs = 50;
 } // namespace
+
+// What the stages report, shown on the progress window and the status bar.
+class TfAnalyse::WindowProgress : public StageProgress {
+  public:
+    explicit WindowProgress(TfAnalyse& window) : mWindow(window) {}
+    void pump() override { mWindow.ProcessMessages(); }
+    void step() override {
+        TfAnalyseProgress* p = mWindow.mProgress;
+        p->SetPosition(std::min(p->Position() + 1, 100));
+    }
+    void announce(const QString& caption) override {
+        mWindow.mProgress->SetCaption(caption);
+        mWindow.SetStatusText(0, caption + QStringLiteral(" ..."));
+        mWindow.ProcessMessages();
+    }
+
+  private:
+    TfAnalyse& mWindow;
+};
 
 TfAnalyse::TfAnalyse(TVDR& vdr, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      mVdr(vdr) {
+      mVdr(vdr), mClock(&SystemClock::eventLoop()) {
     FormCreate();
 }
 
@@ -99,11 +119,19 @@ void TfAnalyse::FormCreate() {
     M4Debug->setReadOnly(true);
     M4Debug->setVisible(false);
     TS4Tech->installEventFilter(this);
-    mDriverPage = new DriverPage(mDriverActivity, TS4Driver);
-    mTechPage = new TechPage(TS4Tech);
+    mTechPage = new TechPage(TS4Tech, mModels);
     M4Debug->raise();
-    mEventFaultPage = new EventFaultPage(TS4EventAndFault);
-    mControlPage = new ControlPage(T4Control);
+    mEventFaultPage = new EventFaultPage(TS4EventAndFault, mModels);
+    mDriverPage = new DriverPage(TS4Driver, mModels);
+    mSpeedMinutePage = new SpeedMinutePage(TS4Speed, mModels);
+    mSpeedDayPage = new SpeedDayPage(TS4SpeedAll, mModels);
+    mGpsDayPage = new GpsDayPage(TS4GPS, mModels, *this);
+    mGpsDetailPage = new GpsDetailPage(TS4GPSDetail, mModels, *this, *mClock);
+    mControlPage = new ControlPage(T4Control, mModels);
+    // A change of the position day empties the detail text; a change of a
+    // detail range box redraws the position day.
+    connect(mGpsDayPage, &GpsDayPage::GpsDayChanged, mGpsDetailPage, &GpsDetailPage::ClearText);
+    connect(mGpsDetailPage, &GpsDetailPage::RangeChanged, mGpsDayPage, &GpsDayPage::CB4GPSDateChange);
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -118,8 +146,6 @@ void TfAnalyse::FormCreate() {
     layout->addWidget(StatusBar1);
 
     mProgress = new TfAnalyseProgress(this);
-    mSpeedPage = new SpeedPage(*this);
-    mGpsPage = new GpsPage(*this);
 
     PageControl1->setCurrentIndex(0);
     mbSpeedPrint = false;
@@ -169,21 +195,18 @@ void TfAnalyse::Debug(const std::uint8_t* Data, std::uint32_t u32DataLen) {
         M4Debug->appendPlainText(line);
 }
 
-void TfAnalyse::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void TfAnalyse::SetClock(Clock& clock) {
+    mClock = &clock;
+    mGpsDetailPage->SetClock(clock);
+}
+
+void TfAnalyse::ProcessMessages() { mClock->pump(); }
 
 void TfAnalyse::Pause(int ms) {
-    const qint64 wait = static_cast<qint64>(ms * mPauseScale);
     ProcessMessages();
-    if (wait <= 0)
-        return;
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < wait && !mAbort) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        const qint64 left = wait - timer.elapsed();
-        if (left > 0)
-            QThread::msleep(static_cast<unsigned long>(std::min<qint64>(left, 5)));
-    }
+    const qint64 end = mClock->now() + ms;
+    for (qint64 left = ms; left > 0 && !mAbort; left = end - mClock->now())
+        mClock->sleep(static_cast<int>(std::min<qint64>(left, kPauseSliceMs)));
 }
 
 void TfAnalyse::StepProgressTo(int position) {
@@ -227,6 +250,16 @@ void TfAnalyse::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
+void TfAnalyse::keyPressEvent(QKeyEvent* event) {
+    // The window closes only through its exit button and its close box; Esc,
+    // pressed for example to close a drop-down list, leaves it open.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void TfAnalyse::TB4ExitClick() { close(); }
 
 void TfAnalyse::TB4DebugClearClick() { M4Debug->clear(); }
@@ -247,13 +280,9 @@ void TfAnalyse::FormActivate() {
     mbFormShow = false;
     mAbort = false;
 
-    // Views emptied at the start of every run (the decoders refill them).
-    mSpeedPage->Clear();
-    mGpsPage->Clear();
-    mDriverPage->Clear();
-    mEventFaultPage->Clear();
-    mTechPage->Clear();
-    mszVechileID = QStringLiteral("未知車牌");
+    // Every run starts from nothing: whatever an earlier file showed is gone,
+    // also when this file fails to load.
+    ClearViews();
 
     const QString name = fileNameOnly(mszVDRFile);
     SetStatusText(0, QStringLiteral(" 正在載入 ") + name + QStringLiteral(" ..."));
@@ -331,45 +360,66 @@ void TfAnalyse::RunStage(int stage) {
     }
 }
 
-// The decoders. Each fetches its block, empties its views and fills them.
+void TfAnalyse::ClearViews() {
+    mModels.Clear();
+    mTechPage->Clear();
+    mEventFaultPage->Clear();
+    mDriverPage->Clear();
+    mSpeedMinutePage->Clear();
+    mSpeedDayPage->Clear();
+    mGpsDayPage->Clear();
+    mGpsDetailPage->Clear();
+    mControlPage->Clear();
+    SetStatusText(1, QString());
+    SetStatusText(2, QString());
+}
+
+// The stages. Each decodes its block into the models, then its pages show them.
 
 void TfAnalyse::AnalyseEventAndFault() {
-    mEventFaultPage->Clear();
-    const std::vector<EventFaultRow> rows = DecodeEventsAndFaults(mVdr.GetData(kBlockEventsAndFaults));
-    const auto firstEvent =
-        std::find_if(rows.begin(), rows.end(), [](const EventFaultRow& r) { return r.bEvent; });
-    mEventFaultPage->AddRows({rows.begin(), firstEvent});
-    ProcessMessages();
-    mEventFaultPage->AddRows({firstEvent, rows.end()});
+    WindowProgress progress(*this);
+    mModels.AnalyseEventAndFault(mVdr, progress);
+    mEventFaultPage->Show([this] { ProcessMessages(); });
     ProcessMessages();
 }
 
 void TfAnalyse::AnalyseTech() {
-    mTechPage->Clear();
-    const TechData data = DecodeTechData(mVdr.GetData(kBlockTechnicalData));
-    if (data.root)
-        mszVechileID = data.mszVechileID;
-    mTechPage->Show(data);
+    WindowProgress progress(*this);
+    mModels.AnalyseTech(mVdr, progress);
+    mTechPage->Show([this] { ProcessMessages(); });
     M4Debug->raise();
 }
 
 void TfAnalyse::AnalyseDriver() {
-    mDriverPage->AnalyseDriver(mVdr.GetData(kBlockDriverActivity));
+    WindowProgress progress(*this);
+    mModels.AnalyseDriver(mVdr, progress);
+    mDriverPage->Show();
     ProcessMessages();
 }
 
 void TfAnalyse::AnalyseGPS(int nProgressFrom, int nProgressTo) {
-    mGpsPage->AnalyseGPS(nProgressFrom, nProgressTo);
+    WindowProgress progress(*this);
+    mGpsDayPage->Clear();
+    mGpsDetailPage->Clear();
+    mModels.AnalyseGPS(mVdr, nProgressFrom, nProgressTo, progress);
+    mGpsDetailPage->Show();
+    mGpsDayPage->Show();
 }
 
 void TfAnalyse::AnalyseSpeed(int nProgressFrom, int nProgressTo) {
-    mSpeedPage->AnalyseSpeed(nProgressFrom, nProgressTo);
+    WindowProgress progress(*this);
+    // The tracking labels of the two speed charts are cleared by the charts
+    // themselves when they redraw.
+    mSpeedMinutePage->Clear();
+    mSpeedDayPage->Clear();
+    mModels.AnalyseSpeed(mVdr, nProgressFrom, nProgressTo, progress);
+    mSpeedDayPage->Show();
+    mSpeedMinutePage->Show();
 }
 
 void TfAnalyse::AnalyseControl() {
-    mControlPage->Clear();
-    mControlInfo.clear();
-    mControlInfo = DecodeControlLog(mVdr.GetData(kBlockControlLog));
-    mControlPage->LV4ControlShow(mControlInfo);
+    WindowProgress progress(*this);
+    mModels.AnalyseControl(mVdr, progress);
+    mControlPage->LV4ControlShow([this] { ProcessMessages(); });
     ProcessMessages();
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The analysis window: shows one .vdr record file. Each showing loads the file
-// once, on the first activation, and runs the block decoders stage by stage
-// while the progress window and the status bar report them.
-#include "analysis/ControlLogInfo.h"
-#include "analysis/DriverActivity.h"
+// once, on the first activation, and runs the stages of the loading run (one
+// per block) while the progress window and the status bar report them. The
+// decoded models live in one RecordModels; every tab is a page that shows them.
+#include "analysis/RecordModels.h"
+#include "analysis/ui/StatusPanels.h"
 
 #include <QDialog>
 #include <QHash>
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+class Clock;
 class QLabel;
 class QPlainTextEdit;
 class QStatusBar;
@@ -20,50 +22,58 @@ class QToolButton;
 class QAction;
 class TVDR;
 class TfAnalyseProgress;
-class SpeedPage;
-class GpsPage;
-class DriverPage;
-class TechPage;
-class EventFaultPage;
 class ControlPage;
+class DriverPage;
+class EventFaultPage;
+class GpsDayPage;
+class GpsDetailPage;
+class SpeedDayPage;
+class SpeedMinutePage;
+class TechPage;
 
-class TfAnalyse : public QDialog {
+class TfAnalyse : public QDialog, public StatusPanels {
     Q_OBJECT
-public:
+  public:
     explicit TfAnalyse(TVDR& vdr, QWidget* parent = nullptr);
     ~TfAnalyse() override;
 
     // Set by the caller before showing: the full path of the file to analyse.
     QString mszVDRFile;
     bool mbFormShow = false;
-    QString mszVechileID = QStringLiteral("未知車牌");
     bool mbSpeedPrint = false;
-    // The driver activity changes of the loaded file, with their durations and marks.
-    const std::vector<TDriverInfo>& gmDI() const { return mDriverActivity.gmDI(); }
-    const DriverActivity& driverActivity() const { return mDriverActivity; }
-    // The system control log of the loaded file.
-    std::vector<TControlInfo> mControlInfo;
+
+    // What was decoded from the file of the last loading run; empty from the
+    // start of every run.
+    const RecordModels& models() const { return mModels; }
+    const QString& mszVechileID() const { return mModels.mszVechileID(); }
+    const std::vector<TDriverInfo>& gmDI() const { return mModels.gmDI(); }
+    const DriverActivity& driverActivity() const { return mModels.driverActivity(); }
+    const std::vector<TControlInfo>& mControlInfo() const { return mModels.mControlInfo(); }
 
     TVDR& vdr() { return mVdr; }
     TfAnalyseProgress* progressWindow() { return mProgress; }
 
+    // The loading run waits and lets events be handled through this clock
+    // (the event loop's unless set; tests set a fake one).
+    void SetClock(Clock& clock);
+    Clock& clock() const { return *mClock; }
+
     // Status bar panels 0 to 2.
-    QString StatusText(int panel) const;
-    void SetStatusText(int panel, const QString& text);
+    QString StatusText(int panel) const override;
+    void SetStatusText(int panel, const QString& text) override;
 
     // Appends a hex dump of the bytes to the debug memo.
     void Debug(const std::uint8_t* Data, std::uint32_t u32DataLen);
 
-    // Pauses of the loading run are multiplied by this (tests set 0).
-    void SetPauseScale(double scale) { mPauseScale = scale; }
-    // Lets pending window events be processed.
-    static void ProcessMessages();
-    // Processes window events for ms milliseconds (scaled).
+    // Lets pending window events be handled.
+    void ProcessMessages();
+    // Handles window events for ms milliseconds, less when the window closes.
     void Pause(int ms);
     // Moves the progress bar step by step up to the position.
     void StepProgressTo(int position);
 
-    // The decoders the loading run calls, in order.
+    // The stages the loading run calls, in order: each decodes its block into
+    // the models and shows them on its pages.
     void AnalyseEventAndFault();
     void AnalyseTech();
     void AnalyseDriver();
@@ -93,38 +103,45 @@ public:
     QWidget* T4Control = nullptr;
     QPlainTextEdit* M4Debug = nullptr;
     QStatusBar* StatusBar1 = nullptr;
-    SpeedPage* mSpeedPage = nullptr;
-    GpsPage* mGpsPage = nullptr;
-    DriverPage* mDriverPage = nullptr;
+
+    // One page per tab.
     TechPage* mTechPage = nullptr;
     EventFaultPage* mEventFaultPage = nullptr;
+    DriverPage* mDriverPage = nullptr;
+    SpeedMinutePage* mSpeedMinutePage = nullptr;
+    SpeedDayPage* mSpeedDayPage = nullptr;
+    GpsDayPage* mGpsDayPage = nullptr;
+    GpsDetailPage* mGpsDetailPage = nullptr;
     ControlPage* mControlPage = nullptr;
 
-public slots:
+  public slots:
     void FormActivate();
     void TB4ExitClick();
     void TB4DebugClearClick();
     void PageControl1Change(int index);
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
+    class WindowProgress;
+
     void FormCreate();
     void FormShow();
     void SetToolVisible(QToolButton* button, bool visible);
     void RunStage(int stage);
-    bool Aborted() const { return mAbort; }
+    void ClearViews();
 
     TVDR& mVdr;
-    DriverActivity mDriverActivity;
+    Clock* mClock = nullptr;
+    RecordModels mModels;
     TfAnalyseProgress* mProgress = nullptr;
     QLabel* mPanels[3] = {nullptr, nullptr, nullptr};
     QHash<QToolButton*, QAction*> mToolActions;
-    double mPauseScale = 1.0;
     bool mLoading = false;
     bool mAbort = false;
     int mLoadRuns = 0;

@@ -1,5 +1,7 @@
 #include "analysis/ui/TfAnalyseProgress.h"
 
+#include "settings/WindowPlacement.h"
+
 #include <QGuiApplication>
 #include <QProgressBar>
 #include <QScreen>
@@ -17,7 +19,7 @@ TfAnalyseProgress::TfAnalyseProgress(QWidget* parent)
     layout->addWidget(ProgressBar1);
     resize(420, 70);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+        move(CentredInside(frameGeometry().size(), screen->availableGeometry()));
 }
 
 void TfAnalyseProgress::SetCaption(const QString& caption) { setWindowTitle(caption); }

@@ -4,6 +4,7 @@
 #include "settings/Tools.h"
 #include "settings/ui/MessageBoxes.h"
 #include "settings/ui/TfInputPasswordEX.h"
+#include "settings/WindowPlacement.h"
 #include "shell/RecordVerification.h"
 #include "shell/ui/TFlogo.h"
 #include "shell/ui/TfInformation.h"
@@ -235,7 +236,7 @@ void TfMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (event->spontaneous()) return;
     if (mbFormActive) {
-        if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+        if (const QScreen* s = screen()) move(CentredInside(frameGeometry().size(), s->availableGeometry()));
         // Activation is not reported on every platform; the first one runs once either way.
         QTimer::singleShot(0, this, &TfMain::FormActivate);
     }

@@ -1,5 +1,6 @@
 // The main window, driven offscreen: its frame, the port and map choices, and
 // opening a record file through the verifier.
+#include "tests/support/AnalyseWindowRun.h"
 #include "analysis/ui/TfAnalyse.h"
 #include "recordfile/TVDR.h"
 #include "settings/Tools.h"
@@ -36,7 +37,7 @@ class MainWindow : public ::testing::Test {
         main = std::make_unique<TfMain>();
         main->SetScreenSizeSource([screen] { return screen; });
         analyse = new TfAnalyse(vdr, main.get());
-        analyse->SetPauseScale(0.0);
+        analyse->SetClock(InstantWindowClock());
         main->SetAnalyseWindow(analyse);
         main->SetInformationWindow(new TfInformation(main->windowTitle(), main.get()));
     }

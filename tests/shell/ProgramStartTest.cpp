@@ -1,5 +1,6 @@
 // The program's start: splash, windows, wait, main window and the start-up
 // password, and a command-line file opened once the password is accepted.
+#include "tests/support/AnalyseWindowRun.h"
 #include "shell/ui/ProgramStart.h"
 #include "analysis/ui/TfAnalyse.h"
 #include "settings/ui/TfInputPasswordEX.h"
@@ -25,7 +26,7 @@ class ProgramStartTest : public ::testing::Test {
     void run(const QString& file, int waitMs = 0) {
         start.Run(file, waitMs);
         start.Main()->SetScreenSizeSource([] { return QSize(1920, 1080); });
-        start.Analyse()->SetPauseScale(0.0);
+        start.Analyse()->SetClock(InstantWindowClock());
     }
     static std::function<void(TfInputPasswordEX*)> typePassword(const char* text, bool leave = false) {
         return [text, leave](TfInputPasswordEX* w) {

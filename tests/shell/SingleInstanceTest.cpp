@@ -1,5 +1,6 @@
 // One running copy per user and program folder: a later start hands over its
 // file and ends; the running copy raises its window and opens the file.
+#include "tests/support/AnalyseWindowRun.h"
 #include "shell/ui/SingleInstance.h"
 #include "analysis/ui/TfAnalyse.h"
 #include "recordfile/TVDR.h"
@@ -81,7 +82,7 @@ TEST_P(SecondStart, RaisesTheFirstAndEnds) {
     TfMain main;
     main.SetScreenSizeSource([] { return QSize(1920, 1080); });
     auto* analyse = new TfAnalyse(vdr, &main);
-    analyse->SetPauseScale(0.0);
+    analyse->SetClock(InstantWindowClock());
     main.SetAnalyseWindow(analyse);
     main.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return main.IsUnlocked(); }, 5000));

@@ -1,8 +1,11 @@
 #pragma once
 // A clock for tests: time moves only when someone sleeps, and each sleep or
 // pump can run a hook (to deliver bytes on a fake line, close a window, ...).
+// With handleEvents set, every sleep and pump also lets pending Qt events be
+// handled once, as the event loop's clock would, without waiting.
 #include "settings/Clock.h"
 
+#include <QCoreApplication>
 #include <functional>
 
 class FakeClock : public Clock {
@@ -14,10 +17,12 @@ class FakeClock : public Clock {
             mNow += ms;
             mSlept += ms;
         }
+        if (handleEvents) QCoreApplication::processEvents();
         if (onSleep) onSleep(mNow);
     }
     void pump() override {
         ++mPumps;
+        if (handleEvents) QCoreApplication::processEvents();
         if (onPump) onPump(mNow);
     }
     void advance(qint64 ms) { mNow += ms; }
@@ -26,6 +31,7 @@ class FakeClock : public Clock {
     int sleeps() const { return mSleeps; }
     int pumps() const { return mPumps; }
 
+    bool handleEvents = false;
     std::function<void(qint64 now)> onSleep;
     std::function<void(qint64 now)> onPump;
 

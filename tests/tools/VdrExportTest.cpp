@@ -74,10 +74,29 @@ TEST_F(VdrExportTest, MalformedOrMissingFileExitsOneWithAMessage) {
     }
 }
 
+TEST_F(VdrExportTest, OnlyKeepsTheChosenKeys) {
+    const QString file = write("a.vdr", VdrFileBuilder().add(0x02, QByteArray(5, 'x')).bytes());
+    struct Case {
+        QString only;
+        QStringList keys;
+    };
+    const Case cases[] = {
+        {"plate", {"file", "loaded", "plate"}},
+        {"blocks,control", {"blocks", "control", "file", "loaded"}},
+        {"speed,events", {"events", "file", "loaded", "speed"}},
+    };
+    for (const Case& c : cases) {
+        const ExportRun r = runExport({"--only", c.only, file});
+        ASSERT_EQ(r.status, 0) << r.err.constData();
+        EXPECT_EQ(QJsonDocument::fromJson(r.out).object().keys(), c.keys) << c.only.toStdString();
+    }
+}
+
 TEST_F(VdrExportTest, UsageErrorsExitTwo) {
     const QString file = write("a.vdr", VdrFileBuilder().bytes());
     for (const QStringList& args :
-         {QStringList{}, QStringList{file, file}, QStringList{"--nonsense", file}}) {
+         {QStringList{}, QStringList{file, file}, QStringList{"--nonsense", file}, QStringList{"--only", file},
+          QStringList{"--only", "plate,nonsense", file}, QStringList{file, "--only"}}) {
         const ExportRun r = runExport(args);
         EXPECT_EQ(r.status, 2) << args.join(' ').toStdString();
         EXPECT_TRUE(r.out.isEmpty());

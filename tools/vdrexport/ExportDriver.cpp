@@ -1,29 +1,35 @@
 // "driver": the date list and the rows the driver activity list shows for the
 // default choice (the last day); "driverAll": the rows for the whole record.
-#include "analysis/DriverActivity.h"
+#include "analysis/RecordModels.h"
 #include "tools/vdrexport/ExportSections.h"
 
-#include <QJsonArray>
-
 namespace {
-QJsonArray rowsJson(const std::vector<DriverRow>& rows) {
-    QJsonArray out;
-    for (const DriverRow& row : rows) {
-        QJsonArray columns;
+void rows(JsonWriter& out, const std::vector<DriverRow>& list) {
+    out.beginArray();
+    for (const DriverRow& row : list) {
+        out.beginArray();
         for (const QString& text : row.columns)
-            columns.append(text);
-        out.append(columns);
+            out.value(text);
+        out.endArray();
     }
-    return out;
+    out.endArray();
 }
 } // namespace
 
-void ExportDriver(const TVDR& vdr, const ExportOptions&, QJsonObject& out) {
-    DriverActivity activity;
-    activity.Analyse(vdr.GetData(kBlockDriverActivity));
-    QJsonObject driver;
-    driver.insert(QStringLiteral("dates"), QJsonArray::fromStringList(activity.dates()));
-    driver.insert(QStringLiteral("rows"), rowsJson(activity.Rows(activity.defaultRange())));
-    out.insert(QStringLiteral("driver"), driver);
-    out.insert(QStringLiteral("driverAll"), rowsJson(activity.Rows(activity.wholeRange())));
+void ExportDriver(const RecordModels& models, const ExportOptions&, JsonWriter& out) {
+    const DriverActivity& activity = models.driverActivity();
+    out.beginObject();
+    out.key("dates");
+    out.beginArray();
+    for (const QString& d : activity.dates())
+        out.value(d);
+    out.endArray();
+    out.key("rows");
+    rows(out, activity.Rows(activity.defaultRange()));
+    out.endObject();
+}
+
+void ExportDriverAll(const RecordModels& models, const ExportOptions&, JsonWriter& out) {
+    const DriverActivity& activity = models.driverActivity();
+    rows(out, activity.Rows(activity.wholeRange()));
 }

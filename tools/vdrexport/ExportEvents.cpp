@@ -1,12 +1,19 @@
 // "events": the rows of the events and faults list, each its seven column texts.
-#include "analysis/EventFaultDecoder.h"
+#include "analysis/RecordModels.h"
 #include "tools/vdrexport/ExportSections.h"
 
-#include <QJsonArray>
+namespace {
+void texts(JsonWriter& out, const QStringList& columns) {
+    out.beginArray();
+    for (const QString& t : columns)
+        out.value(t);
+    out.endArray();
+}
+} // namespace
 
-void ExportEvents(const TVDR& vdr, const ExportOptions&, QJsonObject& out) {
-    QJsonArray rows;
-    for (const EventFaultRow& r : DecodeEventsAndFaults(vdr.GetData(kBlockEventsAndFaults)))
-        rows.append(QJsonArray::fromStringList(r.texts()));
-    out.insert(QStringLiteral("events"), rows);
+void ExportEvents(const RecordModels& models, const ExportOptions&, JsonWriter& out) {
+    out.beginArray();
+    for (const EventFaultRow& r : models.eventRows())
+        texts(out, r.texts());
+    out.endArray();
 }

@@ -1,27 +1,31 @@
 // "gps": {"days": the position day list, "hours": every hour record's start
 // digits, "detail": the detail text of a query over the whole record, from the
 // first day hour 00 to the last day hour 23}.
-#include "analysis/GpsDecoder.h"
 #include "analysis/GpsDetailQuery.h"
+#include "analysis/RecordModels.h"
 #include "tools/vdrexport/ExportSections.h"
 
-#include <QJsonArray>
-
-void ExportGps(const TVDR& vdr, const ExportOptions&, QJsonObject& out) {
-    const auto model = DecodeGpsRecord(vdr.GetData(kBlockGpsPositions));
-    QJsonObject gps;
-    gps.insert(QStringLiteral("days"), QJsonArray::fromStringList(model->days()));
-    QJsonArray hours;
-    for (int i = 0; i < model->hourCount(); ++i)
-        hours.append(model->szStartDate(i));
-    gps.insert(QStringLiteral("hours"), hours);
-    QJsonArray detail;
-    if (!model->days().isEmpty()) {
-        const GpsDetailQuery query(model, GpsDetailQuery::RangeKey(model->days().first(), u"00"),
-                                   GpsDetailQuery::RangeKey(model->days().last(), u"23"));
+void ExportGps(const RecordModels& models, const ExportOptions&, JsonWriter& out) {
+    const GpsModel& model = models.mGPSHour();
+    out.beginObject();
+    out.key("days");
+    out.beginArray();
+    for (const QString& d : model.days())
+        out.value(d);
+    out.endArray();
+    out.key("hours");
+    out.beginArray();
+    for (int i = 0; i < model.hourCount(); ++i)
+        out.value(model.szStartDate(i));
+    out.endArray();
+    out.key("detail");
+    out.beginArray();
+    if (!model.days().isEmpty()) {
+        const GpsDetailQuery query(models.gpsModel(), GpsDetailQuery::RangeKey(model.days().first(), u"00"),
+                                   GpsDetailQuery::RangeKey(model.days().last(), u"23"));
         for (qsizetype i = 0; i < query.lineCount(); ++i)
-            detail.append(query.line(i));
+            out.value(query.line(i));
     }
-    gps.insert(QStringLiteral("detail"), detail);
-    out.insert(QStringLiteral("gps"), gps);
+    out.endArray();
+    out.endObject();
 }

@@ -1,7 +1,66 @@
 #include "tools/vdrexport/ExportSections.h"
 
-const std::initializer_list<ExportSection>& ExportSectionList() {
-    static const std::initializer_list<ExportSection> kSections = {ExportEvents, ExportTech,  ExportDriver,
-                                                                   ExportGps,    ExportSpeed, ExportControl};
-    return kSections;
+#include "analysis/RecordModels.h"
+#include "recordfile/TVDR.h"
+#include "settings/Big5Codec.h"
+
+const std::vector<ExportKey>& ExportKeys() {
+    static const std::vector<ExportKey> kKeys = {
+        {"events", ExportEvents}, {"tech", ExportTech}, {"plate", ExportPlate}, {"driver", ExportDriver},
+        {"driverAll", ExportDriverAll}, {"gps", ExportGps}, {"speed", ExportSpeed}, {"control", ExportControl},
+    };
+    return kKeys;
+}
+
+QStringList ExportKeyNames() {
+    QStringList names{QStringLiteral("blocks")};
+    for (const ExportKey& k : ExportKeys())
+        names << QString::fromLatin1(k.key);
+    return names;
+}
+
+namespace {
+void writeBlocks(JsonWriter& out, const TVDR& vdr) {
+    out.beginArray();
+    for (int i = 0; i < vdr.tableCount(); ++i) {
+        const TDVRDataBlock& b = vdr.record().DataBlock[static_cast<std::size_t>(i)];
+        out.beginObject();
+        out.key("code");
+        out.value(static_cast<int>(b.u8Code));
+        out.key("caption");
+        out.value(Big5Codec::toUnicode(b.Caption).trimmed());
+        out.key("length");
+        out.value(static_cast<std::int64_t>(b.u32Len));
+        out.endObject();
+    }
+    out.endArray();
+}
+} // namespace
+
+bool WriteExportDocument(JsonWriter& out, const QString& fileName, const TVDR* loaded,
+                         const RecordModels& models, const ExportOptions& options, const QStringList& only) {
+    auto chosen = [&only](const QString& key) { return only.isEmpty() || only.contains(key); };
+    out.beginObject();
+    out.key("file");
+    out.value(fileName);
+    out.key("loaded");
+    out.value(loaded != nullptr);
+    if (chosen(QStringLiteral("blocks"))) {
+        out.key("blocks");
+        if (loaded)
+            writeBlocks(out, *loaded);
+        else {
+            out.beginArray();
+            out.endArray();
+        }
+    }
+    if (loaded) {
+        for (const ExportKey& k : ExportKeys()) {
+            if (!chosen(QString::fromLatin1(k.key))) continue;
+            out.key(k.key);
+            k.write(models, options, out);
+        }
+    }
+    out.endObject();
+    return out.flush();
 }

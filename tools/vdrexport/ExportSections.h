@@ -1,22 +1,43 @@
 #pragma once
-// One function per decoded view; each adds its key to the export document with
-// the same texts the analysis window shows.
-#include "recordfile/TVDR.h"
+// The export document's keys beside "file", "loaded" and "blocks": one writer
+// per key, each writing the key's value from the record's models with the same
+// texts the analysis window shows.
+#include "tools/vdrexport/JsonWriter.h"
 
-#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class RecordModels;
+class TVDR;
 
 struct ExportOptions {
     bool samples = false; // --samples: the speed minutes' 120 values
 };
 
-using ExportSection = void (*)(const TVDR& vdr, const ExportOptions& options, QJsonObject& out);
+using ExportWriter = void (*)(const RecordModels& models, const ExportOptions& options, JsonWriter& out);
 
-void ExportEvents(const TVDR& vdr, const ExportOptions& options, QJsonObject& out);  // "events"
-void ExportTech(const TVDR& vdr, const ExportOptions& options, QJsonObject& out);    // "tech", "plate"
-void ExportDriver(const TVDR& vdr, const ExportOptions& options, QJsonObject& out);  // "driver", "driverAll"
-void ExportGps(const TVDR& vdr, const ExportOptions& options, QJsonObject& out);     // "gps"
-void ExportSpeed(const TVDR& vdr, const ExportOptions& options, QJsonObject& out);   // "speed"
-void ExportControl(const TVDR& vdr, const ExportOptions& options, QJsonObject& out); // "control"
+struct ExportKey {
+    const char* key;
+    ExportWriter write;
+};
 
-// The sections in the order the loading run decodes them.
-const std::initializer_list<ExportSection>& ExportSectionList();
+void ExportEvents(const RecordModels& models, const ExportOptions& options, JsonWriter& out);    // "events"
+void ExportTech(const RecordModels& models, const ExportOptions& options, JsonWriter& out);      // "tech"
+void ExportPlate(const RecordModels& models, const ExportOptions& options, JsonWriter& out);     // "plate"
+void ExportDriver(const RecordModels& models, const ExportOptions& options, JsonWriter& out);    // "driver"
+void ExportDriverAll(const RecordModels& models, const ExportOptions& options, JsonWriter& out); // "driverAll"
+void ExportGps(const RecordModels& models, const ExportOptions& options, JsonWriter& out);       // "gps"
+void ExportSpeed(const RecordModels& models, const ExportOptions& options, JsonWriter& out);     // "speed"
+void ExportControl(const RecordModels& models, const ExportOptions& options, JsonWriter& out);   // "control"
+
+// The keys in document order (the order the loading run decodes their blocks).
+const std::vector<ExportKey>& ExportKeys();
+// Every key a document can hold, "blocks" included.
+QStringList ExportKeyNames();
+
+// Writes the whole document for a file: "file" (its name), "loaded", then
+// "blocks" and the keys (all, or only those in `only` when it is not empty).
+// The models are those of the loaded file. False when the output failed.
+bool WriteExportDocument(JsonWriter& out, const QString& fileName, const TVDR* loaded,
+                         const RecordModels& models, const ExportOptions& options, const QStringList& only = {});

@@ -1,26 +1,32 @@
 // "speed": {"days": the whole-day chart's day list, "minutes": the minute list},
 // and with --samples "samples": for every minute the 120 speeds that the
 // sample lookup gives for its time text.
-#include "analysis/SpeedDecoder.h"
+#include "analysis/RecordModels.h"
 #include "tools/vdrexport/ExportSections.h"
 
-#include <QJsonArray>
-
-void ExportSpeed(const TVDR& vdr, const ExportOptions& options, QJsonObject& out) {
-    const auto model = DecodeSpeedRecord(vdr.GetData(kBlockDetailedSpeed));
-    QJsonObject speed;
-    speed.insert(QStringLiteral("days"), QJsonArray::fromStringList(model->dayItems()));
-    const QStringList minutes = model->texts();
-    speed.insert(QStringLiteral("minutes"), QJsonArray::fromStringList(minutes));
+void ExportSpeed(const RecordModels& models, const ExportOptions& options, JsonWriter& out) {
+    const SpeedModel& model = models.mszSpeedList();
+    out.beginObject();
+    out.key("days");
+    out.beginArray();
+    for (const QString& d : model.dayItems())
+        out.value(d);
+    out.endArray();
+    out.key("minutes");
+    out.beginArray();
+    for (int r = 0; r < model.count(); ++r)
+        out.value(model.text(r));
+    out.endArray();
     if (options.samples) {
-        QJsonArray samples;
-        for (const QString& minute : minutes) {
-            QJsonArray values;
-            for (std::uint8_t v : model->AnalyseSpeedData(minute))
-                values.append(v);
-            samples.append(values);
+        out.key("samples");
+        out.beginArray();
+        for (int r = 0; r < model.count(); ++r) {
+            out.beginArray();
+            for (std::uint8_t v : model.AnalyseSpeedData(model.text(r)))
+                out.value(static_cast<int>(v));
+            out.endArray();
         }
-        speed.insert(QStringLiteral("samples"), samples);
+        out.endArray();
     }
-    out.insert(QStringLiteral("speed"), speed);
+    out.endObject();
 }

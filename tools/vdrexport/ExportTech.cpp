@@ -1,25 +1,29 @@
 // "tech": the technical data tree as nested {"text", "children"} objects from
 // the root node, or null when the tree stays empty; "plate": the vehicle plate.
-#include "analysis/TechDataDecoder.h"
+#include "analysis/RecordModels.h"
 #include "tools/vdrexport/ExportSections.h"
 
-#include <QJsonArray>
-
 namespace {
-QJsonObject node(const TechDataNode& n) {
-    QJsonArray children;
+void node(JsonWriter& out, const TechDataNode& n) {
+    out.beginObject();
+    out.key("text");
+    out.value(n.text);
+    out.key("children");
+    out.beginArray();
     for (const TechDataNode& c : n.children)
-        children.append(node(c));
-    QJsonObject o;
-    o.insert(QStringLiteral("text"), n.text);
-    o.insert(QStringLiteral("children"), children);
-    return o;
+        node(out, c);
+    out.endArray();
+    out.endObject();
 }
 } // namespace
 
-void ExportTech(const TVDR& vdr, const ExportOptions&, QJsonObject& out) {
-    const TechData data = DecodeTechData(vdr.GetData(kBlockTechnicalData));
-    out.insert(QStringLiteral("tech"),
-               data.root ? QJsonValue(node(*data.root)) : QJsonValue(QJsonValue::Null));
-    out.insert(QStringLiteral("plate"), data.mszVechileID);
+void ExportTech(const RecordModels& models, const ExportOptions&, JsonWriter& out) {
+    if (models.tech().root)
+        node(out, *models.tech().root);
+    else
+        out.null();
+}
+
+void ExportPlate(const RecordModels& models, const ExportOptions&, JsonWriter& out) {
+    out.value(models.mszVechileID());
 }

@@ -1,19 +1,18 @@
 // VdrExport FILE: one JSON document on standard output describing a record file
-// and every view the analysis window would show for it.
+// and every view the analysis window would show for it, decoded by the same
+// stages as the window's loading run.
+#include "analysis/RecordModels.h"
 #include "recordfile/TVDR.h"
-#include "settings/Big5Codec.h"
 #include "tools/vdrexport/ExportSections.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <cstdio>
 
 namespace {
 int usage() {
-    std::fputs("Usage: VdrExport [--samples] FILE.vdr\n", stderr);
+    std::fputs("Usage: VdrExport [--samples] [--only KEY,KEY] FILE.vdr\n", stderr);
     return 2;
 }
 } // namespace
@@ -22,44 +21,48 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     ExportOptions options;
+    QStringList only;
     QString file;
-    for (const QString& a : args) {
-        if (a == QLatin1String("--samples"))
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--samples")) {
             options.samples = true;
-        else if (a.startsWith(QLatin1String("--")) || !file.isEmpty())
+        } else if (a == QLatin1String("--only")) {
+            if (++i >= args.size()) return usage();
+            only = args[i].split(QLatin1Char(','), Qt::SkipEmptyParts);
+            const QStringList known = ExportKeyNames();
+            if (only.isEmpty()) return usage();
+            for (const QString& key : only)
+                if (!known.contains(key)) {
+                    std::fprintf(stderr, "VdrExport: unknown key %s\n", qPrintable(key));
+                    return usage();
+                }
+        } else if (a.startsWith(QLatin1String("--")) || !file.isEmpty()) {
             return usage();
-        else
+        } else {
             file = a;
+        }
     }
     if (file.isEmpty()) return usage();
 
     TVDR vdr;
     const bool loaded = vdr.LoadFile(file);
-    QJsonObject doc;
-    doc.insert(QStringLiteral("file"), QFileInfo(file).fileName());
-    doc.insert(QStringLiteral("loaded"), loaded);
-    QJsonArray blocks;
-    if (loaded) {
-        for (int i = 0; i < vdr.tableCount(); ++i) {
-            const TDVRDataBlock& b = vdr.record().DataBlock[i];
-            QJsonObject o;
-            o.insert(QStringLiteral("code"), b.u8Code);
-            o.insert(QStringLiteral("caption"), Big5Codec::toUnicode(b.Caption).trimmed());
-            o.insert(QStringLiteral("length"), static_cast<qint64>(b.u32Len));
-            blocks.append(o);
-        }
-    }
-    doc.insert(QStringLiteral("blocks"), blocks);
-    if (loaded) {
-        for (ExportSection section : ExportSectionList())
-            section(vdr, options, doc);
-    }
-    const QByteArray json = QJsonDocument(doc).toJson(QJsonDocument::Indented);
-    std::fwrite(json.constData(), 1, static_cast<size_t>(json.size()), stdout);
-    std::fflush(stdout);
+    RecordModels models;
+    if (loaded) models.AnalyseAll(vdr);
+
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly)) return 1;
+    JsonWriter json(out);
+    const bool written = WriteExportDocument(json, QFileInfo(file).fileName(), loaded ? &vdr : nullptr, models,
+                                             options, only);
+    out.flush();
     if (!loaded) {
         std::fprintf(stderr, "VdrExport: %s: not a well-formed record file\n",
                      qPrintable(QFileInfo(file).fileName()));
+        return 1;
+    }
+    if (!written) {
+        std::fputs("VdrExport: the document could not be written\n", stderr);
         return 1;
     }
     return 0;

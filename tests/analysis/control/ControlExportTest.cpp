@@ -10,7 +10,7 @@
 
 namespace {
 QJsonValue exportOf(const VdrFileBuilder& file) {
-    return ExportOf(ExportControl, file).value("control");
+    return ExportOf({"control"}, file).value("control");
 }
 } // namespace
 

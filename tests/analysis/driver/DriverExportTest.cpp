@@ -13,7 +13,7 @@ using namespace drivertest;
 namespace {
 
 QJsonObject Export(const VdrFileBuilder& file) {
-    return ExportOf(ExportDriver, file);
+    return ExportOf({"driver", "driverAll"}, file);
 }
 
 QStringList Captions(const QJsonArray& rows) {

@@ -7,6 +7,7 @@
 #include "fixtures/VdrFileBuilder.h"
 #include "recordfile/TVDR.h"
 #include "settings/Tools.h"
+#include "tests/support/AnalyseWindowRun.h"
 #include "tests/support/ProgramFolderTest.h"
 
 #include <QApplication>
@@ -54,11 +55,17 @@ class DriverPageTest : public ::testing::Test {
   protected:
     void SetUp() override {
         tab.resize(1260, 600);
-        page = new DriverPage(model, &tab);
+        page = new DriverPage(&tab, models);
         tab.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));
     }
-    void Analyse(const QByteArray& block) { page->AnalyseDriver(Span(block)); }
+    // Decodes the block as the loading run's driver stage does and shows it.
+    void Analyse(const QByteArray& block) {
+        TVDR vdr;
+        ASSERT_TRUE(VdrFileBuilder().add(kBlockDriverActivity, block).loadInto(vdr));
+        models.AnalyseDriver(vdr, StageProgress::none());
+        page->Show();
+    }
     QTreeView* list() { return tab.findChild<QTreeView*>("LV4Driver"); }
     QComboBox* from() { return tab.findChild<QComboBox*>("CB4DriverDate1"); }
     QComboBox* to() { return tab.findChild<QComboBox*>("CB4DriverDate2"); }
@@ -93,7 +100,7 @@ class DriverPageTest : public ::testing::Test {
     }
 
     QWidget tab;
-    DriverActivity model;
+    RecordModels models;
     DriverPage* page = nullptr;
 };
 
@@ -126,11 +133,20 @@ TEST_F(DriverPageTest, FirstListingShowsTheLastDay) {
     EXPECT_EQ(from()->currentText(), QStringLiteral("2024/05/22"));
     EXPECT_EQ(to()->currentText(), QStringLiteral("2024/05/22"));
     EXPECT_EQ(Captions(list()), (QStringList{"2", "3", "4", "5"}));
-    // The texts shown are the rows of the model.
-    const std::vector<DriverRow> rows = model.Rows(model.defaultRange());
+    // The 22nd: driving from 08:00 for four hours, an hour's rest, driving
+    // from 13:00, and the closing row a minute after the last change.
+    auto cell = [this](int r, int c) { return list()->model()->index(r, c).data().toString(); };
+    const char16_t* expected[4][8] = {
+        {u"2", u"2024/05/22 08:00:00", u"A123456789", u"王小明", u"1", u"[行駛中]", u"行駛", u"4h00"},
+        {u"3", u"2024/05/22 12:00:00", u"A123456789", u"王小明", u"4", u"[休息中]", u"休息", u"1h00"},
+        {u"4", u"2024/05/22 13:00:00", u"A123456789", u"王小明", u"1", u"[行駛中]", u"行駛", nullptr},
+        {u"5", u"2024/05/22 13:01:00", u"", u"", u"", u"", u"", u""},
+    };
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < kDriverColumnCount; ++c)
-            EXPECT_EQ(list()->model()->index(r, c).data().toString(), rows[static_cast<std::size_t>(r)][c]);
+        for (int c = 0; c < 8; ++c) {
+            if (!expected[r][c]) continue;
+            EXPECT_EQ(cell(r, c), QString::fromUtf16(expected[r][c])) << "row " << r << " column " << c;
+        }
 }
 
 TEST_F(DriverPageTest, DatesChangeTheListOnlyOnTheQueryButton) {
@@ -194,11 +210,7 @@ TEST_F(DriverTabInWindowTest, LoadingRunFillsTheTabAndTheModel) {
     const QString path = dir.path() + QStringLiteral("/driver.vdr");
     ASSERT_TRUE(VdrFileBuilder().add(kBlockDriverActivity, TwoDays()).write(path));
     TfAnalyse w(vdr);
-    w.SetPauseScale(0.0);
-    w.mszVDRFile = path;
-    w.show();
-    QTest::qWait(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.mbFormShow && !w.IsLoading(); }, 5000));
+    ASSERT_TRUE(ShowAndWaitForLoad(w, path));
     EXPECT_EQ(w.gmDI().size(), 5u);
     auto* tabSheet = w.findChild<QWidget*>("TS4Driver");
     ASSERT_NE(tabSheet, nullptr);
@@ -211,10 +223,7 @@ TEST_F(DriverTabInWindowTest, LoadingRunFillsTheTabAndTheModel) {
     const QString other = dir.path() + QStringLiteral("/none.vdr");
     ASSERT_TRUE(VdrFileBuilder().add(kBlockTechnicalData, QByteArray(125, '\0')).write(other));
     w.close();
-    w.mszVDRFile = other;
-    w.show();
-    QTest::qWait(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.mbFormShow && !w.IsLoading(); }, 5000));
+    ASSERT_TRUE(ShowAndWaitForLoad(w, other));
     EXPECT_TRUE(w.gmDI().empty());
     EXPECT_EQ(list->model()->rowCount(), 0);
     EXPECT_EQ(tabSheet->findChild<QComboBox*>("CB4DriverDate1")->count(), 0);

@@ -11,7 +11,7 @@
 
 namespace {
 QJsonValue exportOf(const VdrFileBuilder& file) {
-    return ExportOf(ExportEvents, file).value("events");
+    return ExportOf({"events"}, file).value("events");
 }
 } // namespace
 

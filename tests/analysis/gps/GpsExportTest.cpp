@@ -12,7 +12,7 @@
 
 namespace {
 QJsonObject exportOf(const VdrFileBuilder& file) {
-    return ExportOf(ExportGps, file).value("gps").toObject();
+    return ExportOf({"gps"}, file).value("gps").toObject();
 }
 } // namespace
 

@@ -1,12 +1,14 @@
 // The position record in the analysis window (offscreen): the day lists, the
 // detail query with its status and button states, and saving the detail text.
-#include "analysis/ui/GpsPage.h"
+#include "analysis/ui/GpsDayPage.h"
+#include "analysis/ui/GpsDetailPage.h"
 #include "analysis/ui/TfAnalyse.h"
 #include "analysis/ui/TfAnalyseProgress.h"
 #include "fixtures/GpsBuilder.h"
 #include "fixtures/VdrFileBuilder.h"
 #include "recordfile/TVDR.h"
 #include "settings/Tools.h"
+#include "tests/support/ProgramFolderTest.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -55,34 +57,23 @@ void whenModal(std::function<void(QWidget*)> action) {
     });
 }
 
-class GpsPageTest : public ::testing::Test {
+class GpsPageTest : public ProgramFolderTest {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        SetExePathOverride(dir.path() + QLatin1Char('/'));
-        ResetSettingsState();
-        SetDebugMode(false);
-    }
-    void TearDown() override {
-        SetExePathOverride(QString());
-        ResetSettingsState();
-    }
     void load(const QByteArray& gpsBlock) {
         VdrFileBuilder file;
         if (!gpsBlock.isNull()) file.add(kBlockGpsPositions, gpsBlock);
         ASSERT_TRUE(file.loadInto(vdr));
     }
     // Queries the range and returns the page.
-    void query(GpsPage& page, const char* day1, const char* hour1, const char* day2, const char* hour2) {
+    void query(GpsDetailPage& page, const char* day1, const char* hour1, const char* day2, const char* hour2) {
         page.CB4GPSDetailDate1->setCurrentText(QString::fromLatin1(day1));
         page.CB4GPSDetailHour1->setCurrentText(QString::fromLatin1(hour1));
         page.CB4GPSDetailDate2->setCurrentText(QString::fromLatin1(day2));
         page.CB4GPSDetailHour2->setCurrentText(QString::fromLatin1(hour2));
         QTest::mouseClick(page.B4GPSDetailQuery, Qt::LeftButton);
     }
-    int lines(const GpsPage& page) const { return page.M4GPSDetail->model()->rowCount(); }
+    int lines(const GpsDetailPage& page) const { return page.M4GPSDetail->model()->rowCount(); }
 
-    QTemporaryDir dir;
     TVDR vdr;
 };
 } // namespace
@@ -90,8 +81,9 @@ class GpsPageTest : public ::testing::Test {
 TEST_F(GpsPageTest, DayListsAreSortedWithTheLastDaySelected) {
     load(threeHours());
     TfAnalyse w(vdr);
-    GpsPage& page = *w.mGpsPage;
-    QSignalSpy dayChanged(&page, &GpsPage::GpsDayChanged);
+    GpsDayPage& day = *w.mGpsDayPage;
+    GpsDetailPage& page = *w.mGpsDetailPage;
+    QSignalSpy dayChanged(&day, &GpsDayPage::GpsDayChanged);
     w.AnalyseGPS(33, 60);
 
     for (const char* name : {"CB4GPSDate", "CB4GPSDetailDate1", "CB4GPSDetailDate2"}) {
@@ -103,20 +95,20 @@ TEST_F(GpsPageTest, DayListsAreSortedWithTheLastDaySelected) {
     }
     ASSERT_EQ(dayChanged.count(), 1);
     EXPECT_EQ(dayChanged.at(0).at(0).toString(), QStringLiteral("2023/10/15"));
-    EXPECT_EQ(page.TC4GPSSpeedTag, 1);
-    EXPECT_EQ(page.mGPSHour().hourCount(), 3);
+    EXPECT_EQ(day.TC4GPSSpeedTag(), 1);
+    EXPECT_EQ(w.models().mGPSHour().hourCount(), 3);
     auto* tree = w.findChild<QTreeWidget*>("TV4GPS");
     ASSERT_NE(tree, nullptr);
     EXPECT_TRUE(tree->isHidden());
     EXPECT_EQ(tree->topLevelItemCount(), 0);
-    EXPECT_TRUE(w.TS4GPS->isAncestorOf(page.CB4GPSDate));
+    EXPECT_TRUE(w.TS4GPS->isAncestorOf(day.CB4GPSDate));
     EXPECT_TRUE(w.TS4GPSDetail->isAncestorOf(page.M4GPSDetail));
 }
 
 TEST_F(GpsPageTest, HourListsRunFromMidnightToElevenAndKeepTheChoice) {
     load(threeHours());
     TfAnalyse w(vdr);
-    GpsPage& page = *w.mGpsPage;
+    GpsDetailPage& page = *w.mGpsDetailPage;
     QStringList hours;
     for (int h = 0; h < 24; ++h)
         hours << QString::asprintf("%.2d", h);
@@ -147,7 +139,7 @@ TEST_F(GpsPageTest, ProgressStepsByRecordCountOverTheRange) {
 TEST_F(GpsPageTest, OneHourQueryListsItsSixtyMinutesAndShowsOneOfOne) {
     load(threeHours());
     TfAnalyse w(vdr);
-    GpsPage& page = *w.mGpsPage;
+    GpsDetailPage& page = *w.mGpsDetailPage;
     w.AnalyseGPS(33, 60);
     query(page, "2023/10/15", "08", "2023/10/15", "08");
 
@@ -170,7 +162,7 @@ TEST_F(GpsPageTest, OneHourQueryListsItsSixtyMinutesAndShowsOneOfOne) {
 TEST_F(GpsPageTest, ReversedRangeListsNothingAndLeavesTheMemoVisible) {
     load(threeHours());
     TfAnalyse w(vdr);
-    GpsPage& page = *w.mGpsPage;
+    GpsDetailPage& page = *w.mGpsDetailPage;
     w.AnalyseGPS(33, 60);
     query(page, "2023/10/15", "09", "2023/10/15", "08");
     EXPECT_EQ(lines(page), 0);
@@ -182,13 +174,14 @@ TEST_F(GpsPageTest, ReversedRangeListsNothingAndLeavesTheMemoVisible) {
 TEST_F(GpsPageTest, ChangingADayOrRangeBoxEmptiesTheDetailText) {
     load(threeHours());
     TfAnalyse w(vdr);
-    GpsPage& page = *w.mGpsPage;
+    GpsDayPage& day = *w.mGpsDayPage;
+    GpsDetailPage& page = *w.mGpsDetailPage;
     w.AnalyseGPS(33, 60);
-    QSignalSpy dayChanged(&page, &GpsPage::GpsDayChanged);
+    QSignalSpy dayChanged(&day, &GpsDayPage::GpsDayChanged);
     const std::vector<std::pair<QComboBox*, const char*>> changes = {
         {page.CB4GPSDetailHour2, "22"},  {page.CB4GPSDetailDate1, "2023/10/15"},
         {page.CB4GPSDetailHour1, "05"},  {page.CB4GPSDetailDate2, "2023/10/14"},
-        {page.CB4GPSDate, "2023/10/14"},
+        {day.CB4GPSDate, "2023/10/14"},
     };
     for (const auto& [box, value] : changes) {
         SCOPED_TRACE(box->objectName().toStdString());
@@ -200,7 +193,7 @@ TEST_F(GpsPageTest, ChangingADayOrRangeBoxEmptiesTheDetailText) {
         EXPECT_EQ(w.StatusText(1), QString());
         // The chart's day is the one in the position day box, whichever box changed.
         ASSERT_EQ(dayChanged.count(), 1);
-        EXPECT_EQ(dayChanged.at(0).at(0).toString(), page.CB4GPSDate->currentText());
+        EXPECT_EQ(dayChanged.at(0).at(0).toString(), day.CB4GPSDate->currentText());
     }
 }
 
@@ -208,10 +201,11 @@ TEST_F(GpsPageTest, WithoutPositionDataTheQueryDoesNothing) {
     for (const QByteArray& block : {QByteArray(), GpsBuilder().hour(2023, 10, 15, 8).count(3).bytes()}) {
         load(block);
         TfAnalyse w(vdr);
-        GpsPage& page = *w.mGpsPage;
+        GpsDayPage& day = *w.mGpsDayPage;
+    GpsDetailPage& page = *w.mGpsDetailPage;
         w.AnalyseGPS(33, 60);
-        EXPECT_EQ(page.CB4GPSDate->count(), 0);
-        EXPECT_EQ(page.TC4GPSSpeedTag, 0);
+        EXPECT_EQ(day.CB4GPSDate->count(), 0);
+        EXPECT_EQ(day.TC4GPSSpeedTag(), 0);
         w.SetStatusText(1, QStringLiteral("untouched"));
         QTest::mouseClick(page.B4GPSDetailQuery, Qt::LeftButton);
         EXPECT_EQ(w.StatusText(1), QStringLiteral("untouched"));
@@ -232,14 +226,14 @@ TEST_F(GpsPageTest, SavingAnEmptyTextShowsAnError) {
             modal->close();
         }
     });
-    QTest::mouseClick(w.mGpsPage->B4GPSDetailSave, Qt::LeftButton);
+    QTest::mouseClick(w.mGpsDetailPage->B4GPSDetailSave, Qt::LeftButton);
     EXPECT_EQ(shown, QStringLiteral("無內容物可存檔 !"));
 }
 
 TEST_F(GpsPageTest, SavedTextIsCodePage950WithCrLfInTheExportFolder) {
     load(threeHours());
     TfAnalyse w(vdr);
-    GpsPage& page = *w.mGpsPage;
+    GpsDetailPage& page = *w.mGpsDetailPage;
     w.AnalyseGPS(33, 60);
     query(page, "2023/10/15", "08", "2023/10/15", "08");
     const QString folder = dir.path() + QStringLiteral("/記錄匯出區");

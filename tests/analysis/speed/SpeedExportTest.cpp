@@ -14,7 +14,7 @@ namespace {
 QJsonObject exportOf(const VdrFileBuilder& file, bool samples) {
     ExportOptions options;
     options.samples = samples;
-    return ExportOf(ExportSpeed, file, options).value("speed").toObject();
+    return ExportOf({"speed"}, file, options).value("speed").toObject();
 }
 
 QJsonArray jsonSamples(const SpeedBuilder::Samples& s) {

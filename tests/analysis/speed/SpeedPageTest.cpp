@@ -1,9 +1,10 @@
 // The speed record in the analysis window (offscreen): the day box and its
 // default day per edition, the test-centre tree, the progress stepping and
 // the announcement of a large block.
-#include "analysis/ui/SpeedPage.h"
 #include "analysis/SpeedTreeModel.h"
-#include "analysis/ui/GpsPage.h"
+#include "analysis/ui/GpsDayPage.h"
+#include "analysis/ui/SpeedDayPage.h"
+#include "analysis/ui/SpeedMinutePage.h"
 #include "analysis/ui/TfAnalyse.h"
 #include "analysis/ui/TfAnalyseProgress.h"
 #include "fixtures/GpsBuilder.h"
@@ -11,6 +12,7 @@
 #include "fixtures/VdrFileBuilder.h"
 #include "recordfile/TVDR.h"
 #include "settings/Tools.h"
+#include "tests/support/AnalyseWindowRun.h"
 #include "tests/support/ProgramFolderTest.h"
 
 #include <QComboBox>
@@ -68,9 +70,8 @@ TEST_P(SpeedPageEdition, FillsTheDayBoxAndSelectsTheDefaultDay) {
                   .minute(2021, 6, 8, 0, 0, 0, SpeedBuilder::Constant(40))
                   .bytes());
     TfAnalyse w(vdr);
-    SpeedPage& page = *w.mSpeedPage;
-    QSignalSpy dayChanged(&page, &SpeedPage::CB4SpeedAllDateChanged);
-    QSignalSpy limit(&page, &SpeedPage::CB4SpeedLimitChangeRequested);
+    QSignalSpy dayChanged(w.mSpeedDayPage, &SpeedDayPage::CB4SpeedAllDateChanged);
+    QSignalSpy limit(w.mSpeedMinutePage, &SpeedMinutePage::CB4SpeedLimitChangeRequested);
     w.AnalyseSpeed(61, 95);
 
     auto* box = w.findChild<QComboBox*>("CB4SpeedAllDate");
@@ -81,8 +82,8 @@ TEST_P(SpeedPageEdition, FillsTheDayBoxAndSelectsTheDefaultDay) {
     ASSERT_EQ(dayChanged.count(), 1);
     EXPECT_EQ(dayChanged.at(0).at(0).toInt(), GetParam().selectedDay);
     EXPECT_EQ(limit.count(), 1);
-    EXPECT_EQ(page.TC4SpeedTag, 1);
-    EXPECT_EQ(page.speedModel().texts(), (QStringList{"2021/06/07 23:59:00", "2021/06/08 00:00:00"}));
+    EXPECT_EQ(w.mSpeedMinutePage->TC4SpeedTag(), 1);
+    EXPECT_EQ(w.models().mszSpeedList().texts(), (QStringList{"2021/06/07 23:59:00", "2021/06/08 00:00:00"}));
 
     auto* tree = w.findChild<QTreeView*>("TV4Speed");
     ASSERT_NE(tree, nullptr);
@@ -108,28 +109,26 @@ TEST_F(SpeedPageTest, OneRecordBlockSelectsItsDayOutsideTheTestCentre) {
     loadSpeed(SpeedBuilder().minute(2021, 6, 7, 14, 44, 54).bytes());
     TfAnalyse w(vdr);
     w.AnalyseSpeed(61, 95);
-    EXPECT_EQ(w.mSpeedPage->CB4SpeedAllDate->currentText(), QStringLiteral("2021/06/07"));
+    EXPECT_EQ(w.mSpeedDayPage->CB4SpeedAllDate->currentText(), QStringLiteral("2021/06/07"));
 }
 
 TEST_F(SpeedPageTest, RejectedBlockLeavesOnlyTheAllItemAndEmptiesTheLastFile) {
     useTestCentreEdition();
     loadSpeed(minutes(3));
     TfAnalyse w(vdr);
-    SpeedPage& page = *w.mSpeedPage;
     w.AnalyseSpeed(61, 95);
-    ASSERT_EQ(page.speedModel().count(), 3);
+    ASSERT_EQ(w.models().mszSpeedList().count(), 3);
 
     loadSpeed(SpeedBuilder().minute(2021, 6, 7, 10, 0).trailing(QByteArray(1, '\0')).bytes());
-    page.Clear();
-    QSignalSpy dayChanged(&page, &SpeedPage::CB4SpeedAllDateChanged);
+    QSignalSpy dayChanged(w.mSpeedDayPage, &SpeedDayPage::CB4SpeedAllDateChanged);
     w.AnalyseSpeed(61, 95);
-    EXPECT_EQ(items(page.CB4SpeedAllDate), QStringList{"全部"});
-    EXPECT_EQ(page.CB4SpeedAllDate->currentIndex(), 0);
+    EXPECT_EQ(items(w.mSpeedDayPage->CB4SpeedAllDate), QStringList{"全部"});
+    EXPECT_EQ(w.mSpeedDayPage->CB4SpeedAllDate->currentIndex(), 0);
     EXPECT_EQ(dayChanged.count(), 0); // the whole-day chart is not redrawn
-    EXPECT_EQ(page.TC4SpeedTag, 0);
-    EXPECT_EQ(page.speedModel().count(), 0);
-    EXPECT_EQ(page.TV4Speed->model()->rowCount(), 0);
-    EXPECT_TRUE(page.AnalyseSpeedData(QStringLiteral("2021/06/07 08:00:00")).empty());
+    EXPECT_EQ(w.mSpeedMinutePage->TC4SpeedTag(), 0);
+    EXPECT_EQ(w.models().mszSpeedList().count(), 0);
+    EXPECT_EQ(w.mSpeedMinutePage->TV4Speed->model()->rowCount(), 0);
+    EXPECT_TRUE(w.mSpeedMinutePage->AnalyseSpeedData(QStringLiteral("2021/06/07 08:00:00")).empty());
 }
 
 struct ProgressCase {
@@ -181,17 +180,14 @@ TEST_F(SpeedPageTest, LoadingRunFillsSpeedAndPositionViews) {
                     .add(kBlockGpsPositions, GpsBuilder().hour(2021, 6, 7, 8).hour(2021, 6, 7, 9).bytes())
                     .write(path));
     TfAnalyse w(vdr);
-    w.SetPauseScale(0.0);
-    w.mszVDRFile = path;
-    w.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.mbFormShow && !w.IsLoading(); }, 10000));
-    EXPECT_EQ(w.mSpeedPage->speedModel().count(), 200);
-    EXPECT_EQ(w.mSpeedPage->TC4SpeedTag, 1);
-    EXPECT_EQ(w.mSpeedPage->TV4Speed->model()->rowCount(), 1);
-    EXPECT_EQ(w.mSpeedPage->CB4SpeedAllDate->currentText(), QStringLiteral("全部"));
-    EXPECT_EQ(w.mGpsPage->mGPSHour().hourCount(), 2);
-    EXPECT_EQ(w.mGpsPage->TC4GPSSpeedTag, 1);
-    EXPECT_EQ(w.mGpsPage->CB4GPSDate->currentText(), QStringLiteral("2021/06/07"));
+    ASSERT_TRUE(ShowAndWaitForLoad(w, path));
+    EXPECT_EQ(w.models().mszSpeedList().count(), 200);
+    EXPECT_EQ(w.mSpeedMinutePage->TC4SpeedTag(), 1);
+    EXPECT_EQ(w.mSpeedMinutePage->TV4Speed->model()->rowCount(), 1);
+    EXPECT_EQ(w.mSpeedDayPage->CB4SpeedAllDate->currentText(), QStringLiteral("全部"));
+    EXPECT_EQ(w.models().mGPSHour().hourCount(), 2);
+    EXPECT_EQ(w.mGpsDayPage->TC4GPSSpeedTag(), 1);
+    EXPECT_EQ(w.mGpsDayPage->CB4GPSDate->currentText(), QStringLiteral("2021/06/07"));
     EXPECT_EQ(w.progressWindow()->Position(), 100);
     w.close();
 }

@@ -7,6 +7,7 @@
 #include "fixtures/VdrFileBuilder.h"
 #include "recordfile/TVDR.h"
 #include "settings/Tools.h"
+#include "tests/support/AnalyseWindowRun.h"
 #include "tests/support/ProgramFolderTest.h"
 
 #include <QFile>
@@ -71,14 +72,7 @@ class RecorderTabsWindowTest : public ProgramFolderTest {
                                          .add(kBlockControlLog, controlBlock())
                                          .bytes());
     }
-    void showAndWait(TfAnalyse& w, const QString& path) {
-        w.hide();
-        w.SetPauseScale(0.0);
-        w.mszVDRFile = path;
-        w.show();
-        QTest::qWait(1);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.mbFormShow && !w.IsLoading(); }, 5000));
-    }
+    void showAndWait(TfAnalyse& w, const QString& path) { ASSERT_TRUE(ShowAndWaitForLoad(w, path)); }
     QTreeWidget* tree(TfAnalyse& w, const char* name) {
         return w.findChild<QTreeWidget*>(QLatin1String(name));
     }
@@ -92,7 +86,7 @@ TEST_F(RecorderTabsWindowTest, TechnicalDataTreeAndPlate) {
     QTreeWidget* tv = tree(w, "TV4Tech");
     ASSERT_NE(tv, nullptr);
     EXPECT_TRUE(w.TS4Tech->isAncestorOf(tv));
-    EXPECT_EQ(w.mszVechileID, QStringLiteral("KLM-5678"));
+    EXPECT_EQ(w.mszVechileID(), QStringLiteral("KLM-5678"));
     ASSERT_EQ(tv->topLevelItemCount(), 1);
     QTreeWidgetItem* root = tv->topLevelItem(0);
     EXPECT_EQ(root->text(0), QStringLiteral("技術資料"));
@@ -161,9 +155,9 @@ TEST_F(RecorderTabsWindowTest, SystemControlList) {
     EXPECT_TRUE(w.T4Control->isAncestorOf(lv));
     EXPECT_EQ(headerTexts(lv), (QStringList{"序號", "作業時間", "類別"}));
     EXPECT_EQ(widths(lv), (QList<int>{50, 180, 320}));
-    ASSERT_EQ(w.mControlInfo.size(), 2u);
-    EXPECT_EQ(w.mControlInfo[1].u8ControlType, 12);
-    EXPECT_EQ(w.mControlInfo[1].ActiveDate, *DateTimeValue::fromParts(1970, 1, 2, 2, 0, 0));
+    ASSERT_EQ(w.mControlInfo().size(), 2u);
+    EXPECT_EQ(w.mControlInfo()[1].u8ControlType, 12);
+    EXPECT_EQ(w.mControlInfo()[1].ActiveDate, *DateTimeValue::fromParts(1970, 1, 2, 2, 0, 0));
     ASSERT_EQ(lv->topLevelItemCount(), 2);
     EXPECT_EQ(rowTexts(lv->topLevelItem(0)), (QStringList{"0", "1970/01/01 00:00:00", "檢視(1)"}));
     EXPECT_EQ(rowTexts(lv->topLevelItem(1)), (QStringList{"1", "1970/01/02 02:00:00", "下載簽章(12)"}));
@@ -176,19 +170,20 @@ TEST_F(RecorderTabsWindowTest, NextFileWithoutTheBlocksEmptiesTheTabs) {
     showAndWait(
         w, writeFile("bare.vdr", VdrFileBuilder().add(kBlockDetailedSpeed, QByteArray(4, '\0')).bytes()));
     EXPECT_EQ(tree(w, "TV4Tech")->topLevelItemCount(), 0);
-    EXPECT_EQ(w.mszVechileID, QStringLiteral("未知車牌"));
+    EXPECT_EQ(w.mszVechileID(), QStringLiteral("未知車牌"));
     EXPECT_EQ(tree(w, "LV4EventAndFault")->topLevelItemCount(), 0);
     EXPECT_EQ(tree(w, "LV4Control")->topLevelItemCount(), 0);
-    EXPECT_TRUE(w.mControlInfo.empty());
+    EXPECT_TRUE(w.mControlInfo().empty());
 }
 
-TEST_F(RecorderTabsWindowTest, FailedLoadEmptiesTreeAndEventsButNotTheControlList) {
+TEST_F(RecorderTabsWindowTest, FailedLoadEmptiesTreeEventsAndControlList) {
     TfAnalyse w(vdr);
     showAndWait(w, fullFile());
     showAndWait(w, dir.path() + QStringLiteral("/missing.vdr"));
     EXPECT_EQ(tree(w, "TV4Tech")->topLevelItemCount(), 0);
     EXPECT_EQ(tree(w, "LV4EventAndFault")->topLevelItemCount(), 0);
-    EXPECT_EQ(w.mszVechileID, QStringLiteral("未知車牌"));
-    // The control list is emptied by its decoder only, which does not run.
-    EXPECT_EQ(tree(w, "LV4Control")->topLevelItemCount(), 2);
+    EXPECT_EQ(w.mszVechileID(), QStringLiteral("未知車牌"));
+    // Nothing of the earlier file stays, though no decoder ran.
+    EXPECT_EQ(tree(w, "LV4Control")->topLevelItemCount(), 0);
+    EXPECT_TRUE(w.mControlInfo().empty());
 }

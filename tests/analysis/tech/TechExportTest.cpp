@@ -10,7 +10,7 @@
 
 namespace {
 QJsonObject exportOf(const VdrFileBuilder& file) {
-    return ExportOf(ExportTech, file);
+    return ExportOf({"tech", "plate"}, file);
 }
 } // namespace
 

@@ -1,9 +1,17 @@
 // The analysis window's loading run, driven offscreen.
+#include "analysis/ui/ControlPage.h"
+#include "analysis/ui/GpsDayPage.h"
+#include "analysis/ui/GpsDetailPage.h"
+#include "analysis/ui/SpeedDayPage.h"
 #include "analysis/ui/TfAnalyse.h"
 #include "analysis/ui/TfAnalyseProgress.h"
+#include "fixtures/ControlLogBuilder.h"
+#include "fixtures/GpsBuilder.h"
+#include "fixtures/SpeedBuilder.h"
 #include "fixtures/VdrFileBuilder.h"
 #include "recordfile/TVDR.h"
 #include "settings/Tools.h"
+#include "tests/support/AnalyseWindowRun.h"
 #include "tests/support/ProgramFolderTest.h"
 
 #include <QApplication>
@@ -12,7 +20,11 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QComboBox>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -22,14 +34,7 @@
 namespace {
 class AnalyseWindowTest : public ProgramFolderTest {
   protected:
-    // Shows the window on the file and waits until its loading run has ended.
-    void showAndWait(TfAnalyse& w, const QString& path) {
-        w.SetPauseScale(0.0);
-        w.mszVDRFile = path;
-        w.show();
-        QTest::qWait(1);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.mbFormShow && !w.IsLoading(); }, 5000));
-    }
+    void showAndWait(TfAnalyse& w, const QString& path) { ASSERT_TRUE(ShowAndWaitForLoad(w, path)); }
     TVDR vdr;
 };
 
@@ -71,7 +76,7 @@ TEST_F(AnalyseWindowTest, TestCentreEditionShowsTheMinuteSpeedTab) {
 
 TEST_F(AnalyseWindowTest, ToolButtonsFollowTheActiveTab) {
     TfAnalyse w(vdr);
-    w.SetPauseScale(0.0);
+    w.SetClock(InstantWindowClock());
     w.show();
     struct Case {
         QWidget* tab;
@@ -95,24 +100,20 @@ TEST_F(AnalyseWindowTest, ToolButtonsFollowTheActiveTab) {
 TEST_F(AnalyseWindowTest, LoadingRunReportsItsStagesAndEndsLoaded) {
     const QString path = writeFile("small.vdr", VdrFileBuilder().add(0x02, "abc").bytes());
     TfAnalyse w(vdr);
-    // Record what the status bar and the progress window show at each stage.
+    // Record what the status bar and the progress window show at every pause.
     QStringList statuses;
     QStringList captions;
     QList<int> positions;
-    QTimer sampler;
-    QObject::connect(&sampler, &QTimer::timeout, [&] {
+    FakeClock clock;
+    clock.handleEvents = true;
+    clock.onSleep = [&](qint64) {
         const QString s = w.StatusText(0);
         if (statuses.isEmpty() || statuses.back() != s) statuses << s;
         const QString c = w.progressWindow()->windowTitle();
         if (w.progressWindow()->isVisible() && (captions.isEmpty() || captions.back() != c)) captions << c;
         positions << w.progressWindow()->Position();
-    });
-    sampler.start(0);
-    w.SetPauseScale(0.2);
-    w.mszVDRFile = path;
-    w.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.mbFormShow && !w.IsLoading(); }, 20000));
-    sampler.stop();
+    };
+    ASSERT_TRUE(ShowAndWaitForLoad(w, path, &clock));
     EXPECT_EQ(w.StatusText(0), QStringLiteral(" small.vdr 已正確載入"));
     EXPECT_FALSE(w.progressWindow()->isVisible());
     EXPECT_EQ(w.progressWindow()->Position(), 100);
@@ -146,6 +147,9 @@ TEST_F(AnalyseWindowTest, LoadingRunReportsItsStagesAndEndsLoaded) {
     EXPECT_FALSE(positions.contains(40));
     EXPECT_TRUE(positions.contains(60));
     EXPECT_TRUE(positions.contains(95));
+    // The waits: 500 ms before the load, 200 ms before each of the six stages,
+    // and 10 ms after each single step of the bar (10 + 11 + 11 + 5 steps).
+    EXPECT_EQ(clock.slept(), 500 + 6 * 200 + (10 + 11 + 11 + 5) * 10);
 }
 
 TEST_F(AnalyseWindowTest, FailedLoadShowsTheMessageAndNoProgressWindow) {
@@ -171,6 +175,36 @@ TEST_F(AnalyseWindowTest, FailedLoadShowsTheMessageAndNoProgressWindow) {
     }
 }
 
+TEST_F(AnalyseWindowTest, FailedLoadAfterAnotherFileShowsNothingOfIt) {
+    const QString good = writeFile(
+        "truck.vdr", VdrFileBuilder()
+                         .add(kBlockGpsPositions, GpsBuilder().hour(2023, 10, 15, 8).hour(2023, 10, 16, 9).bytes())
+                         .add(kBlockDetailedSpeed, SpeedBuilder().minute(2023, 10, 15, 8, 0).bytes())
+                         .add(kBlockControlLog, ControlLogBuilder().add(0u, 1).bytes())
+                         .bytes());
+    TfAnalyse w(vdr);
+    showAndWait(w, good);
+    ASSERT_EQ(w.mGpsDayPage->CB4GPSDate->count(), 2);
+    ASSERT_EQ(w.mSpeedDayPage->CB4SpeedAllDate->count(), 2);
+    QTest::mouseClick(w.mGpsDetailPage->B4GPSDetailQuery, Qt::LeftButton);
+    // The last day, hours 00 to 23: its one hour.
+    ASSERT_EQ(w.mGpsDetailPage->M4GPSDetail->model()->rowCount(), 60);
+
+    showAndWait(w, writeFile("broken.vdr", QByteArray("\x00\x01\x02", 3)));
+    EXPECT_EQ(w.StatusText(0), QStringLiteral("broken.vdr 載入失敗 !!"));
+    EXPECT_EQ(w.mGpsDayPage->CB4GPSDate->count(), 0);
+    EXPECT_EQ(w.mGpsDetailPage->CB4GPSDetailDate1->count(), 0);
+    EXPECT_EQ(w.mGpsDetailPage->CB4GPSDetailDate2->count(), 0);
+    EXPECT_EQ(w.mGpsDetailPage->M4GPSDetail->model()->rowCount(), 0);
+    EXPECT_EQ(w.mSpeedDayPage->CB4SpeedAllDate->count(), 1);
+    EXPECT_EQ(w.mControlPage->LV4Control->topLevelItemCount(), 0);
+    EXPECT_FALSE(w.models().hasGps());
+    EXPECT_FALSE(w.models().hasSpeed());
+    // The query has nothing of the earlier truck to list.
+    QTest::mouseClick(w.mGpsDetailPage->B4GPSDetailQuery, Qt::LeftButton);
+    EXPECT_EQ(w.mGpsDetailPage->M4GPSDetail->model()->rowCount(), 0);
+}
+
 TEST_F(AnalyseWindowTest, ActivatingAgainDoesNotDecodeTheFileAgain) {
     const QString path = writeFile("once.vdr", VdrFileBuilder().add(0x02, "abc").bytes());
     TfAnalyse w(vdr);
@@ -179,7 +213,7 @@ TEST_F(AnalyseWindowTest, ActivatingAgainDoesNotDecodeTheFileAgain) {
     w.FormActivate();
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(&w, &activate);
-    QTest::qWait(20);
+    QApplication::processEvents();
     EXPECT_EQ(w.LoadRunCount(), 1);
     // A new showing loads again.
     w.hide();
@@ -206,6 +240,14 @@ TEST_F(AnalyseWindowTest, DebugModeShowsTheMemoAndItsDump) {
     showAndWait(plain, dir.path() + "/d.vdr");
     EXPECT_FALSE(plain.M4Debug->isVisible());
     EXPECT_FALSE(plain.TB4DebugClear->isVisible());
+}
+
+TEST_F(AnalyseWindowTest, EscapeLeavesTheWindowOpen) {
+    TfAnalyse w(vdr);
+    showAndWait(w, writeFile("x.vdr", VdrFileBuilder().bytes()));
+    QTest::keyClick(&w, Qt::Key_Escape);
+    QTest::keyClick(w.PageControl1, Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
 }
 
 TEST_F(AnalyseWindowTest, ExitClosesTheWindow) {

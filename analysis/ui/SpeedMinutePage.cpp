@@ -1,0 +1,51 @@
+#include "analysis/ui/SpeedMinutePage.h"
+
+#include "analysis/RecordModels.h"
+#include "analysis/SpeedTreeModel.h"
+#include "analysis/ui/SheetLayout.h"
+#include "settings/Tools.h"
+
+#include <QHBoxLayout>
+#include <QTreeView>
+
+namespace {
+constexpr int kTreeWidth = 249;
+} // namespace
+
+SpeedMinutePage::SpeedMinutePage(QWidget* tabSheet, const RecordModels& models)
+    : QWidget(tabSheet), mModels(models) {
+    setObjectName(QStringLiteral("SpeedMinutePage"));
+    mRow = new QHBoxLayout(this);
+    mRow->setContentsMargins(0, 0, 0, 0);
+    TV4Speed = new QTreeView(this);
+    TV4Speed->setObjectName(QStringLiteral("TV4Speed"));
+    TV4Speed->setHeaderHidden(true);
+    TV4Speed->setUniformRowHeights(true);
+    TV4Speed->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TV4Speed->setFixedWidth(kTreeWidth);
+    mTree = new SpeedTreeModel(this);
+    TV4Speed->setModel(mTree);
+    mRow->addWidget(TV4Speed);
+    mRow->addStretch(1);
+    placeOnSheet(tabSheet, this);
+}
+
+void SpeedMinutePage::Clear() {
+    mTree->clear();
+    emit CB4SpeedLimitChangeRequested();
+}
+
+void SpeedMinutePage::Show() {
+    if (!mModels.hasSpeed() || !IsTestCentreEdition()) return;
+    mTree->setSpeedModel(mModels.speedModel());
+    // Select the first minute; the minute chart draws it.
+    TV4Speed->setExpanded(mTree->rootIndex(), true);
+    const QModelIndex first = mTree->minuteIndex(0);
+    if (first.isValid()) TV4Speed->setCurrentIndex(first);
+}
+
+Bytes SpeedMinutePage::AnalyseSpeedData(const QString& szFindDate) const {
+    return mModels.mszSpeedList().AnalyseSpeedData(szFindDate);
+}
+
+int SpeedMinutePage::TC4SpeedTag() const { return mModels.hasSpeed() ? 1 : 0; }

@@ -1,0 +1,102 @@
+// The export's streaming JSON: texts and numbers read back exactly as written.
+#include "tools/vdrexport/JsonWriter.h"
+
+#include <QBuffer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+namespace {
+QByteArray written(const std::function<void(JsonWriter&)>& write) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        JsonWriter out(buffer);
+        write(out);
+    }
+    return buffer.data();
+}
+} // namespace
+
+TEST(JsonWriter, TextsReadBackExactly) {
+    const QString texts[] = {
+        QString(),
+        QStringLiteral("quote \" and backslash \\"),
+        QStringLiteral("line\nfeed\r\ttab"),
+        QString(QChar(0x01)) + QChar(0x1F) + QChar(0x7F),
+        QStringLiteral("未知車牌 (緯,經)=(  25.03396, 121.56446)"),
+        QString::fromUtf16(u"\U0001F697 car"),
+    };
+    for (const QString& text : texts) {
+        const QByteArray json = written([&](JsonWriter& out) {
+            out.beginArray();
+            out.value(text);
+            out.endArray();
+        });
+        const QJsonDocument doc = QJsonDocument::fromJson(json);
+        ASSERT_TRUE(doc.isArray()) << json.constData();
+        EXPECT_EQ(doc.array().at(0).toString(), text);
+    }
+    // A lone surrogate cannot be written as UTF-8: it becomes the replacement character.
+    const QByteArray lone = written([](JsonWriter& out) {
+        out.beginArray();
+        out.value(QString(QChar(0xD800)));
+        out.endArray();
+    });
+    EXPECT_EQ(QJsonDocument::fromJson(lone).array().at(0).toString(), QString(QChar(0xFFFD)));
+}
+
+TEST(JsonWriter, NumbersAndNestingReadBack) {
+    const QByteArray json = written([](JsonWriter& out) {
+        out.beginObject();
+        out.key("int");
+        out.value(std::int64_t(-9007199254740991));
+        out.key("double");
+        out.value(25.033964);
+        out.key("third");
+        out.value(1.0 / 3.0);
+        out.key("flags");
+        out.beginArray();
+        out.value(true);
+        out.value(false);
+        out.null();
+        out.endArray();
+        out.key("deep");
+        out.beginArray();
+        out.beginArray();
+        out.beginArray();
+        out.beginObject();
+        out.key("k");
+        out.beginArray();
+        out.endArray();
+        out.endObject();
+        out.endArray();
+        out.endArray();
+        out.endArray();
+        out.key("empty");
+        out.beginObject();
+        out.endObject();
+        out.endObject();
+    });
+    QJsonParseError error;
+    const QJsonObject o = QJsonDocument::fromJson(json, &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << json.constData();
+    EXPECT_EQ(o.value("int").toInteger(), -9007199254740991);
+    EXPECT_EQ(o.value("double").toDouble(), 25.033964);
+    EXPECT_EQ(o.value("third").toDouble(), 1.0 / 3.0);
+    EXPECT_TRUE(json.contains("25.033964")); // the shortest form, not 25.033963999999999
+    EXPECT_EQ(o.value("flags").toArray(), QJsonArray({true, false, QJsonValue::Null}));
+    EXPECT_EQ(o.value("deep").toArray()[0].toArray()[0].toArray()[0].toObject().value("k").toArray().size(), 0);
+    EXPECT_TRUE(o.value("empty").toObject().isEmpty());
+}
+
+TEST(JsonWriter, AFailedDeviceIsReported) {
+    QBuffer closed; // never opened: every write fails
+    JsonWriter out(closed);
+    out.beginArray();
+    out.value(QStringLiteral("x"));
+    out.endArray();
+    EXPECT_FALSE(out.flush());
+    EXPECT_FALSE(out.ok());
+}

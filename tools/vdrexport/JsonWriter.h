@@ -1,0 +1,57 @@
+#pragma once
+// A JSON document written as it is produced, so that a record's millions of
+// detail lines never sit in memory as one text. Output is UTF-8; members and
+// array elements of the outer levels go on lines of their own, deeper levels
+// stay on one line.
+#include <QByteArray>
+#include <QStringView>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QIODevice;
+
+class JsonWriter {
+  public:
+    // Writes to the device, which must be open for writing.
+    explicit JsonWriter(QIODevice& out);
+    ~JsonWriter();
+    JsonWriter(const JsonWriter&) = delete;
+    JsonWriter& operator=(const JsonWriter&) = delete;
+
+    void beginObject();
+    void endObject();
+    void beginArray();
+    void endArray();
+    // The name of the next member of the object being written.
+    void key(QStringView name);
+    void key(const char* latin1Name);
+
+    void value(QStringView text);
+    void value(const QString& text) { value(QStringView(text)); }
+    void value(const char* latin1Text);
+    void value(bool b);
+    void value(int n) { value(static_cast<std::int64_t>(n)); }
+    void value(std::int64_t n);
+    // A number in its shortest form that reads back as the same double.
+    void value(double d);
+    void null();
+
+    // Writes what is buffered; false once any write to the device failed.
+    bool flush();
+    bool ok() const { return mOk; }
+
+  private:
+    enum class Level : std::uint8_t { Object, Array };
+    void beforeValue();
+    void newline();
+    void string(QStringView text);
+    void maybeFlush();
+
+    QIODevice& mOut;
+    std::string mBuffer;
+    std::vector<Level> mLevels;
+    std::vector<bool> mFirst;
+    bool mAfterKey = false;
+    bool mOk = true;
+};
