@@ -21,8 +21,8 @@ constexpr int kStepRightMargin = 32;
 } // namespace
 
 MinuteSpeedChart::MinuteSpeedChart(QWidget* parent)
-    : SpeedChartWidget(parent, QStringLiteral("TC4Speed"), QStringLiteral("LS4Speed"), QColor(236, 255, 255)),
-      mTestCentre(IsTestCentreEdition()) {
+    : SpeedChartWidget(parent, QStringLiteral("TC4Speed"), QStringLiteral("LS4Speed"),
+                       QColor(236, 255, 255)) {
     yAxis->setLabel(QStringLiteral("速度 (KM/H)"));
     CB4Hour = addCheckBox("CB4Hour", QStringLiteral("五分鐘速度圖"), 12, 12, true);
     CB4Grid = addCheckBox("CB4Grid", QStringLiteral("隱藏格線"), 136, 12, false);
@@ -44,6 +44,10 @@ MinuteSpeedChart::MinuteSpeedChart(QWidget* parent)
     connect(CB4SpeedLimit, &QComboBox::currentIndexChanged, this, &MinuteSpeedChart::CB4SpeedLimitChange);
 }
 
+bool MinuteSpeedChart::testCentre() const {
+    return mTestCentreSet ? mTestCentre : IsTestCentreEdition();
+}
+
 void MinuteSpeedChart::setSpeedModel(std::shared_ptr<const SpeedModel> model) {
     mModel = std::move(model);
     mReadIndex = -1;
@@ -58,7 +62,7 @@ void MinuteSpeedChart::TV4SpeedClick(const MinuteSelection& selection) {
     hideTracking();
     mReadIndex = -1;
     mSelection = selection;
-    if (!mTestCentre) return;
+    if (!testCentre()) return;
     const auto start = MinuteChartData::SelectedStart(selection);
     if (!start) return;
 
@@ -78,17 +82,17 @@ void MinuteSpeedChart::TV4SpeedClick(const MinuteSelection& selection) {
 void MinuteSpeedChart::CB4SpeedLimitChange() {
     setSpeedMaximum(SpeedAxisMaximum(CB4SpeedLimit->currentText()));
     replot();
-    if (mTestCentre && mSelection.hasNode && isVisible())
+    if (testCentre() && mSelection.hasNode && isVisible())
         if (QWidget* page = parentWidget()) page->setFocus();
 }
 
 std::vector<SpeedTag> MinuteSpeedChart::TC4SpeedAfterDraw() const {
-    if (mPrinting || Tag() != 1 || !mTestCentre || !mSelection.hasNode || !mDrivers) return {};
+    if (mPrinting || Tag() != 1 || !testCentre() || !mSelection.hasNode || !mDrivers) return {};
     return mData.tags(*mDrivers);
 }
 
 bool MinuteSpeedChart::tracks() const {
-    return mTestCentre && Tag() == 1 && mSelection.hasNode && mData.series().count() >= 120 &&
+    return testCentre() && Tag() == 1 && mSelection.hasNode && mData.series().count() >= 120 &&
            MinuteChartData::IsMinuteOrSecond(mSelection);
 }
 
@@ -121,7 +125,7 @@ void MinuteSpeedChart::showReadOut(const DateTimeValue& t, int X, int Y) {
 
 bool MinuteSpeedChart::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     if (!(modifiers & Qt::AltModifier) || (key != Qt::Key_Left && key != Qt::Key_Right)) return false;
-    if (!isVisible() || !mTestCentre || Tag() != 1 || !mSelection.hasNode) return false;
+    if (!isVisible() || !testCentre() || Tag() != 1 || !mSelection.hasNode) return false;
     const int B = mapToGlobal(QPoint(0, 0)).x();
     const QPoint at = QCursor::pos();
     QPoint target = at;
@@ -148,6 +152,6 @@ bool MinuteSpeedChart::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 bool MinuteSpeedChart::TB4SpeedPrintClick() {
-    if (!mTestCentre || !mSelection.hasNode) return false;
+    if (!testCentre() || !mSelection.hasNode) return false;
     return PrintChart(QStringLiteral("確定列印畫面顯示的行車速度圖 ?"));
 }

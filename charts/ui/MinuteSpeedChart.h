@@ -26,7 +26,11 @@ class MinuteSpeedChart : public SpeedChartWidget {
     void setSpeedModel(std::shared_ptr<const SpeedModel> model);
     void setDrivers(const std::vector<TDriverInfo>* drivers);
     void setPlate(const QString& plate) { mPlate = plate; }
-    void setTestCentre(bool on) { mTestCentre = on; }
+    // The edition: the settings' test-centre flag unless set here.
+    void setTestCentre(bool on) {
+        mTestCentre = on;
+        mTestCentreSet = true;
+    }
     // 1 once a valid speed block is there, else 0.
     int Tag() const { return mModel && mModel->isValid() ? 1 : 0; }
 
@@ -72,7 +76,10 @@ class MinuteSpeedChart : public SpeedChartWidget {
     std::shared_ptr<const SpeedModel> mModel;
     const std::vector<TDriverInfo>* mDrivers = nullptr;
     QString mPlate = QStringLiteral("未知車牌");
+    bool testCentre() const;
+
     bool mTestCentre = false;
+    bool mTestCentreSet = false;
     bool mPrinting = false;
     MinuteSelection mSelection;
     MinuteChartData mData;

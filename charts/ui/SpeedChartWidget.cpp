@@ -119,6 +119,13 @@ void SpeedChartWidget::clearSeries() {
     mLine->data()->clear();
 }
 
+void SpeedChartWidget::clearChart() {
+    clearSeries();
+    setTitleLines({});
+    hideTracking();
+    replot();
+}
+
 void SpeedChartWidget::setLineWidth(int pixels) {
     QPen pen = mLine->pen();
     pen.setWidth(pixels);

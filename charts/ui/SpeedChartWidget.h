@@ -46,6 +46,8 @@ class SpeedChartWidget : public QCustomPlot {
     // then while a long series is copied, so that the window stays responsive.
     void setSeries(const SpeedSeries& series, const std::function<void()>& pump = {});
     void clearSeries();
+    // Empties the chart for a new record: no points, no title, no read-out.
+    void clearChart();
     void setLineWidth(int pixels);
     int lineWidth() const;
     // The time axis: range, label step and pattern, title.
