@@ -11,6 +11,7 @@
 // over any span costs two searches and at most two runs' worth of additions.
 #include "settings/DateTimeValue.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -47,11 +48,20 @@ class SpeedSeries {
     double CalcDistance(const DateTimeValue& idFrom, const DateTimeValue& idTo) const;
 
     // Calls f(x in ms, speed) for every point in order.
-    template <class F> void forEachPoint(F&& f) const {
-        for (const Run& r : mRuns) {
+    template <class F> void forEachPoint(F&& f) const { forEachPointIn(0, mCount, f); }
+    // The same for the points first .. last - 1.
+    template <class F> void forEachPointIn(std::int64_t first, std::int64_t last, F&& f) const {
+        if (first >= last || first >= mCount) return;
+        for (std::size_t k = runOfPoint(std::max<std::int64_t>(first, 0)); k < mRuns.size(); ++k) {
+            const Run& r = mRuns[k];
+            if (r.firstPoint >= last) break;
             const std::uint8_t* v = mValues.data() + r.valueAt;
-            std::int64_t x = r.start;
-            for (std::int32_t j = 0; j < r.count; ++j, x += r.step)
+            const std::int32_t from =
+                static_cast<std::int32_t>(std::max<std::int64_t>(first - r.firstPoint, 0));
+            const std::int32_t to =
+                static_cast<std::int32_t>(std::min<std::int64_t>(last - r.firstPoint, r.count));
+            std::int64_t x = r.start + static_cast<std::int64_t>(r.step) * from;
+            for (std::int32_t j = from; j < to; ++j, x += r.step)
                 f(x, static_cast<int>(v[j]));
         }
     }

@@ -16,11 +16,16 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace {
-// Points copied between two pumps while a long series is handed to the line.
-constexpr qsizetype kPumpEvery = 1 << 18;
+// Points looked at between two pumps while a long series is handed to the line.
+constexpr std::int64_t kPumpEvery = 1 << 18;
+// Series longer than this get an envelope of every kEnvelopeBlock points.
+constexpr std::int64_t kEnvelopeFrom = 1 << 17;
+constexpr std::int64_t kEnvelopeBlock = 32;
 constexpr int kHintAboveBottom = 24;
 
 std::function<QString()>& pdfChooser() {
@@ -81,6 +86,7 @@ SpeedChartWidget::SpeedChartWidget(QWidget* parent, const QString& chartName, co
     yAxis2->setVisible(false);
     setSpeedMaximum(kDefaultSpeedMaximum);
     updateRoom();
+    connect(this, &QCustomPlot::afterLayout, this, &SpeedChartWidget::updateLine);
 }
 
 SpeedChartWidget::~SpeedChartWidget() = default;
@@ -103,20 +109,83 @@ int SpeedChartWidget::SpeedAxisMaximum(const QString& limitText) {
 }
 
 void SpeedChartWidget::setSeries(const SpeedSeries& series, const std::function<void()>& pump) {
+    mSeries = series;
+    mEnvelope.clear();
+    if (mSeries.count() > kEnvelopeFrom) {
+        // Per block of 32 points: the first, the lowest, the highest and the
+        // last, in time order. Drawn over a range where a pixel spans far more
+        // than a block, it looks the same as every point.
+        mEnvelope.reserve(static_cast<qsizetype>(mSeries.count() / kEnvelopeBlock * 4 + 4));
+        struct Pick {
+            std::int64_t i;
+            std::int64_t x;
+            int y;
+        };
+        Pick first{}, low{}, high{}, last{};
+        std::int64_t i = 0;
+        const auto flush = [&] {
+            Pick picks[4] = {first, low, high, last};
+            std::sort(std::begin(picks), std::end(picks),
+                      [](const Pick& a, const Pick& b) { return a.i < b.i; });
+            for (int k = 0; k < 4; ++k)
+                if (k == 0 || picks[k].i != picks[k - 1].i)
+                    mEnvelope.append(QCPGraphData(static_cast<double>(picks[k].x), picks[k].y));
+        };
+        mSeries.forEachPoint([&](std::int64_t x, int y) {
+            const Pick p{i, x, y};
+            if (i % kEnvelopeBlock == 0) {
+                if (i > 0) flush();
+                first = low = high = p;
+            }
+            if (y < low.y) low = p;
+            if (y > high.y) high = p;
+            last = p;
+            if (++i % kPumpEvery == 0 && pump) pump();
+        });
+        if (i > 0) flush();
+    }
+    mShown = Shown::Nothing;
+    updateLine();
+}
+
+void SpeedChartWidget::updateLine() {
+    if (mSeries.isEmpty()) {
+        if (mShown != Shown::Nothing) mLine->data()->clear();
+        mShown = Shown::Nothing;
+        return;
+    }
+    const QCPRange range = xAxis->range();
+    // The shown points and one more on either side, so that the line runs to the edges.
+    const std::int64_t first =
+        std::max<std::int64_t>(0, mSeries.countBefore(DateTimeValue::fromMilliseconds(
+                                      static_cast<std::int64_t>(std::floor(range.lower)))) -
+                                      1);
+    const std::int64_t last =
+        std::min<std::int64_t>(mSeries.count(), mSeries.countBefore(DateTimeValue::fromMilliseconds(
+                                                    static_cast<std::int64_t>(std::ceil(range.upper)) + 1)) +
+                                                    1);
+    const std::int64_t pixels = std::max(1, axisRect()->width());
+    if (!mEnvelope.isEmpty() && last - first > kEnvelopeBlock * pixels) {
+        if (mShown != Shown::Envelope) mLine->data()->set(mEnvelope, true);
+        mShown = Shown::Envelope;
+        return;
+    }
+    if (mShown == Shown::Detail && first == mShownFirst && last == mShownLast) return;
     QVector<QCPGraphData> data;
-    data.resize(static_cast<qsizetype>(series.count()));
-    QCPGraphData* out = data.data();
-    qsizetype n = 0;
-    series.forEachPoint([&](std::int64_t x, int y) {
-        out[n].key = static_cast<double>(x);
-        out[n].value = y;
-        if (++n % kPumpEvery == 0 && pump) pump();
-    });
+    data.reserve(static_cast<qsizetype>(last - first));
+    mSeries.forEachPointIn(
+        first, last, [&](std::int64_t x, int y) { data.append(QCPGraphData(static_cast<double>(x), y)); });
     mLine->data()->set(data, true);
+    mShown = Shown::Detail;
+    mShownFirst = first;
+    mShownLast = last;
 }
 
 void SpeedChartWidget::clearSeries() {
+    mSeries = SpeedSeries();
+    mEnvelope.clear();
     mLine->data()->clear();
+    mShown = Shown::Nothing;
 }
 
 void SpeedChartWidget::clearChart() {

@@ -68,6 +68,11 @@ class SpeedChartWidget : public QCustomPlot {
     double pixelOfTime(const DateTimeValue& t) const;
     double pixelOfSpeed(double speed) const;
 
+    // The points handed to the line. The line itself holds what the shown
+    // range needs: every point of it, or, when far more points than pixels
+    // fall into it, the first, lowest, highest and last of every 32 points.
+    const SpeedSeries& series() const { return mSeries; }
+    bool showsEnvelope() const { return mShown == Shown::Envelope; }
     QCPGraph* line() const { return mLine; }
     const QColor& backgroundColor() const { return mBackground; }
     TrackLine* trackLine() const { return mTrackLine; }
@@ -117,6 +122,15 @@ class SpeedChartWidget : public QCustomPlot {
 
   private:
     void updateRoom();
+    // Gives the line the points of the shown range (after each layout).
+    void updateLine();
+
+    enum class Shown { Nothing, Envelope, Detail };
+    SpeedSeries mSeries;
+    QVector<QCPGraphData> mEnvelope;
+    Shown mShown = Shown::Nothing;
+    std::int64_t mShownFirst = 0;
+    std::int64_t mShownLast = 0;
 
     QColor mBackground;
     QCPGraph* mLine = nullptr;

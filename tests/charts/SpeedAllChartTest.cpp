@@ -101,7 +101,9 @@ TEST_F(SpeedAllChartTest, CtrlDragToTheRightZoomsAndCtrlClickRestores) {
     EXPECT_NEAR(double(chart.timeAxisFrom() - (k8 + 10 * kMin)), 0.0, 10000.0);
     EXPECT_NEAR(double(chart.timeAxisTo() - (k8 + 20 * kMin)), 0.0, 10000.0);
     EXPECT_TRUE(chart.titleLines().value(0).startsWith(QStringLiteral("行車速度圖 (2021/06/07 08:")));
-    EXPECT_EQ(chart.line()->dataCount(), 7200);
+    EXPECT_EQ(chart.series().count(), 7200);
+    // The line holds the shown range and a point on either side.
+    EXPECT_LT(chart.line()->dataCount(), 7200);
     // The drag showed its range in the middle panel, and the release cleared it.
     bool ranged = false;
     for (const auto& args : status)
@@ -208,4 +210,49 @@ TEST_F(SpeedAllChartTest, OneMinuteRecordLeavesTheChartEmpty) {
     EXPECT_TRUE(chart.titleLines().isEmpty());
     MoveMouse(&chart, {500, MiddleRow(chart)});
     EXPECT_FALSE(chart.trackPanel()->isVisible());
+}
+
+TEST(SpeedAllChartLine, LongRecordShowsAnEnvelopeUntilZoomedIn) {
+    // 1,200 minutes, 144,000 samples: speeds 0, 1, .. 99 over and over, and one peak of 200.
+    SpeedBuilder b;
+    for (int i = 0; i < 1200; ++i) {
+        SpeedBuilder::Samples s;
+        for (int j = 0; j < 120; ++j)
+            s[static_cast<std::size_t>(j)] = static_cast<std::uint8_t>((i * 120 + j) % 100);
+        if (i == 600) s[33] = 200;
+        b.minute(k8 + i * kMin, s);
+    }
+    SpeedAllChart chart;
+    chart.setSpeedModel(SpeedOf(b));
+    ShowChart(chart);
+    chart.CB4SpeedAllDateChange(kAll);
+    chart.replot(QCustomPlot::rpImmediateRefresh);
+    ASSERT_EQ(chart.series().count(), 144000);
+    EXPECT_TRUE(chart.showsEnvelope());
+    EXPECT_LT(chart.line()->dataCount(), 144000 / 4);
+    // Every block keeps its lowest and highest: the full speed range and the peak stay.
+    bool range = false;
+    double top = 0, bottom = 255;
+    for (auto it = chart.line()->data()->constBegin(); it != chart.line()->data()->constEnd(); ++it) {
+        top = std::max(top, it->value);
+        bottom = std::min(bottom, it->value);
+    }
+    range = top == 200 && bottom == 0;
+    EXPECT_TRUE(range);
+
+    // Zoomed to ten minutes, every sample of the range is on the line.
+    const auto px = [&](std::int64_t ms) {
+        return static_cast<int>(std::lround(chart.pixelOfTime(k8 + ms)));
+    };
+    const int y = MiddleRow(chart);
+    SendMouse(&chart, QEvent::MouseButtonPress, {px(600 * kMin), y}, Qt::LeftButton, Qt::LeftButton,
+              Qt::ControlModifier);
+    SendMouse(&chart, QEvent::MouseButtonRelease, {px(610 * kMin), y}, Qt::LeftButton, Qt::NoButton,
+              Qt::ControlModifier);
+    chart.replot(QCustomPlot::rpImmediateRefresh);
+    EXPECT_FALSE(chart.showsEnvelope());
+    const std::int64_t shown =
+        chart.series().countBefore(chart.timeAxisTo()) - chart.series().countBefore(chart.timeAxisFrom());
+    EXPECT_GE(chart.line()->dataCount(), shown);
+    EXPECT_LE(chart.line()->dataCount(), shown + 2);
 }
