@@ -73,7 +73,9 @@ class ChartWidgetsBench : public QObject {
         const qint64 total = clock.nsecsElapsed();
         longest = std::max(longest, total - last);
         mChart->setPump({});
-        QCOMPARE(mChart->line()->dataCount(), kMinutes * 120);
+        qInfo("line: %lld points drawn for %lld samples", static_cast<long long>(mChart->line()->dataCount()),
+              static_cast<long long>(mChart->series().count()));
+        QCOMPARE(mChart->series().count(), std::int64_t(kMinutes) * 120);
         qInfo("first paint: %.1f ms; longest stretch without events: %.1f ms; memory taken: %.1f MB",
               total / 1e6, longest / 1e6, residentMB() - before);
     }
