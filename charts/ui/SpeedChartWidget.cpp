@@ -86,6 +86,9 @@ SpeedChartWidget::SpeedChartWidget(QWidget* parent, const QString& chartName, co
     yAxis2->setVisible(false);
     setSpeedMaximum(kDefaultSpeedMaximum);
     updateRoom();
+    // Label spacing follows the size the chart has when it is drawn (a chart
+    // drawn on a hidden tab is laid out again when the tab shows).
+    connect(this, &QCustomPlot::beforeReplot, this, &SpeedChartWidget::updateRoom);
     connect(this, &QCustomPlot::afterLayout, this, &SpeedChartWidget::updateLine);
 }
 

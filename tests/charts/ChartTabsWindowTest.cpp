@@ -62,6 +62,22 @@ TEST_F(ChartTabsWindow, LoadingRunDrawsEveryChartOnItsTab) {
     EXPECT_TRUE(w.TS4SpeedAll->isAncestorOf(all));
     EXPECT_TRUE(w.TS4GPS->isAncestorOf(gps));
     EXPECT_EQ(w.mSpeedDayPage->CB4SpeedAllDate->parentWidget(), all);
+    // Each chart fills its tab below the tab bar.
+    for (QWidget* tab : {w.TS4Speed, w.TS4SpeedAll, w.TS4GPS}) {
+        w.PageControl1->setCurrentWidget(tab);
+        QApplication::processEvents();
+    }
+    EXPECT_GE(all->height(), w.TS4SpeedAll->height() - 2)
+        << all->height() << " of " << w.TS4SpeedAll->height();
+    EXPECT_GE(minute->height(), w.TS4Speed->height() - 2)
+        << minute->height() << " of " << w.TS4Speed->height();
+    EXPECT_GE(gps->height(), w.TS4GPS->height() - 40) << gps->height() << " of " << w.TS4GPS->height();
+    EXPECT_TRUE(all->L4Zoom->isVisibleTo(all));
+    // Labels spaced for the size shown, though the charts were drawn on hidden tabs.
+    w.PageControl1->setCurrentWidget(w.TS4SpeedAll);
+    all->replot(QCustomPlot::rpImmediateRefresh);
+    EXPECT_GE(all->yAxis->tickVector().size(), 8);
+    EXPECT_GE(all->xAxis->tickVector().size(), 10);
 
     // The first minute in the minute chart, the whole record in the whole-day chart, the day in the position
     // chart.
