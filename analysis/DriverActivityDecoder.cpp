@@ -20,6 +20,7 @@ QString trimControls(const QString& s) {
 // once, and a field like the one before takes that one's text at once.
 class DriverTextDecoder {
   public:
+    explicit DriverTextDecoder(qsizetype records) { mCache.reserve(records); }
     QString decode(Bytes field) {
         const QByteArray key = QByteArray::fromRawData(reinterpret_cast<const char*>(field.data()),
                                                        static_cast<qsizetype>(field.size()));
@@ -54,7 +55,7 @@ bool DecodeDriverActivity(Bytes block, std::vector<TDriverInfo>& records, QStrin
         return false;
 
     records.reserve(count);
-    DriverTextDecoder texts;
+    DriverTextDecoder texts(count);
     QString lastDriver;
     std::int64_t lastDay = 0;
     bool anyDate = false;

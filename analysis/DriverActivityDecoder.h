@@ -15,7 +15,7 @@ inline constexpr int kDriverTextBytes = 18;
 inline constexpr int kDriverActivityOffset = 18;
 inline constexpr int kDriverTimeOffset = 19;
 // While decoding, pump is called once every this many records.
-inline constexpr std::uint32_t kDriverPumpRecords = 4096;
+inline constexpr std::uint32_t kDriverPumpRecords = 1024;
 
 // Decodes the block into one TDriverInfo per record, in block order, and the
 // date texts "yyyy/mm/dd" in the order they were added (a date is added when it

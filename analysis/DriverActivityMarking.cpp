@@ -4,11 +4,17 @@
 #include <algorithm>
 
 namespace {
+// Within a pass, pump is called once every this many records.
+constexpr int kPumpMask = 0x1FFF;
+
 // Each record's driver as a small number: records of the same identity share it.
-std::vector<int> driverNumbers(const std::vector<TDriverInfo>& list, int n, int& driverCount) {
+std::vector<int> driverNumbers(const std::vector<TDriverInfo>& list, int n, int& driverCount,
+                               const std::function<void()>& pump) {
     std::vector<int> numbers(static_cast<std::size_t>(n));
     QHash<QStringView, int> known;
+    known.reserve(n);
     for (int i = 0; i < n; ++i) {
+        if (pump && (i & kPumpMask) == kPumpMask) pump();
         const QStringView id =
             QStringView(list[static_cast<std::size_t>(i)].szDriver).left(kDriverIdentityChars);
         auto it = known.constFind(id);
@@ -27,7 +33,7 @@ void AnalyseDriverMarkTemp(std::vector<TDriverInfo>& list, int high, const std::
     const int n = std::min(high + 1, static_cast<int>(list.size()));
     if (n < 2) return;
     int driverCount = 0;
-    const std::vector<int> drv = driverNumbers(list, n, driverCount);
+    const std::vector<int> drv = driverNumbers(list, n, driverCount, pump);
     const auto K = static_cast<std::size_t>(driverCount);
     auto at = [&](int i) -> TDriverInfo& { return list[static_cast<std::size_t>(i)]; };
     auto driverOf = [&](int i) { return static_cast<std::size_t>(drv[static_cast<std::size_t>(i)]); };
@@ -38,6 +44,7 @@ void AnalyseDriverMarkTemp(std::vector<TDriverInfo>& list, int high, const std::
     // 1. Intermediate points (the state carries on, or a rest is followed by
     //    another driver) and single rest pieces.
     for (int i = 0; i + 1 < n; ++i) {
+        if ((i & kPumpMask) == kPumpMask) between();
         TDriverInfo& r = at(i);
         TDriverInfo& next = at(i + 1);
         if (r.isDriving() && sameDriver(i, i + 1) && next.isDriving()) r.IsTempFlag = true;
@@ -57,6 +64,7 @@ void AnalyseDriverMarkTemp(std::vector<TDriverInfo>& list, int high, const std::
         std::vector<int> runStart(K, -1);        // first rest since the driver last drove
         std::vector<std::vector<int>> pieces(K); // intermediate rests since then, not yet marked
         for (int i = 0; i < n; ++i) {
+            if ((i & kPumpMask) == kPumpMask) between();
             TDriverInfo& r = at(i);
             const std::size_t k = driverOf(i);
             if (i + 1 < n && !r.IsTempFlag && r.isRest()) {
@@ -88,6 +96,7 @@ void AnalyseDriverMarkTemp(std::vector<TDriverInfo>& list, int high, const std::
     {
         std::vector<DurationMs> best(K, 0);
         for (int i = 0; i + 1 < n; ++i) {
+            if ((i & kPumpMask) == kPumpMask) between();
             TDriverInfo& r = at(i);
             if (r.IsTempFlag) continue;
             const std::size_t k = driverOf(i);
@@ -110,6 +119,7 @@ void AnalyseDriverMarkTemp(std::vector<TDriverInfo>& list, int high, const std::
     {
         std::vector<char> resting(K, 0);
         for (int i = 0; i < n; ++i) {
+            if ((i & kPumpMask) == kPumpMask) between();
             TDriverInfo& r = at(i);
             const std::size_t k = driverOf(i);
             if (r.isDriving() && resting[k]) {
@@ -132,6 +142,7 @@ void AnalyseDriverMarkTemp(std::vector<TDriverInfo>& list, int high, const std::
     {
         std::vector<int> previous(K, -1);
         for (int i = 0; i < n; ++i) {
+            if ((i & kPumpMask) == kPumpMask) between();
             TDriverInfo& r = at(i);
             const std::size_t k = driverOf(i);
             const int j = previous[k];
@@ -178,6 +189,7 @@ void AnalyseDriverMarkTemp(std::vector<TDriverInfo>& list, int high, const std::
                                                     ? j
                                                     : stop[static_cast<std::size_t>(j) + 1];
         for (int i = 1; i < n; ++i) {
+            if ((i & kPumpMask) == kPumpMask) between();
             TDriverInfo& r = at(i);
             const TDriverInfo& p = at(i - 1);
             if (!(r.isRest() && p.isRest() && p.IsTempFlag && p.RestValidFlag >= kRestPiece && r.IsTempFlag &&
@@ -192,6 +204,7 @@ void AnalyseDriverMarkTemp(std::vector<TDriverInfo>& list, int high, const std::
     between();
     // 9. A single rest right after driving stays a rest piece.
     for (int i = 1; i + 1 < n; ++i) {
+        if ((i & kPumpMask) == kPumpMask) between();
         TDriverInfo& r = at(i);
         const TDriverInfo& p = at(i - 1);
         if (r.isRest() && !r.IsTempFlag && r.RestValidFlag == kRestComplete && !p.isRest() && !p.IsTempFlag)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringView>
 #include <functional>
+#include <string_view>
 #include <memory>
 #include <vector>
 
@@ -43,6 +44,9 @@ class GpsDetailQuery {
     // given, is called now and then with the lines written so far; returning
     // false from it stops the writing (the result is then false).
     bool WriteText(QIODevice& out, const std::function<bool(qsizetype)>& progress = {}) const;
+    // Every line in order as UTF-8 text (the same text as line(i)), without
+    // making a string of each.
+    void ForEachLineUtf8(const std::function<void(std::string_view)>& take) const;
 
   private:
     std::shared_ptr<const GpsModel> mModel;

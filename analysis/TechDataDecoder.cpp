@@ -20,6 +20,7 @@ QString countCaption(const char16_t* format, long long count) {
 
 void addCalibrations(TechDataNode& group, const BlockReader& r, long long from, int count,
                      const std::function<void()>& pump) {
+    group.children.reserve(static_cast<std::size_t>(count));
     for (int k = 0; k < count; ++k) {
         if (pump && k % kPumpRecords == kPumpRecords - 1) pump();
         const BlockReader rec = r.sub(from + static_cast<long long>(k) * kCalibrationSize, kCalibrationSize);

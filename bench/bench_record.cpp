@@ -27,6 +27,7 @@ bool load(TVDR& vdr) {
 }
 
 void BM_LoadMaximalRecord(benchmark::State& state) {
+    record(); // built once, outside the measurement
     TVDR vdr;
     for (auto _ : state) {
         if (!load(vdr)) state.SkipWithError("the record did not load");

@@ -1,47 +1,46 @@
 #include "recordfile/TVDR.h"
 
+#include "recordfile/RecordFileBytes.h"
 #include "settings/Big5Codec.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cstring>
+#include <new>
 
-void TVDR::releaseTable() {
+void TVDR::ReleaseTable() {
     mVDR = TVDRRecord();
     mTableCount = 0;
+    mSignatureBlock = -1;
     mFileBytes.reset();
     mFileSize = 0;
     mPos = 0;
 }
 
 bool TVDR::LoadFile(const QString& szFileName) {
-    QFileInfo info(szFileName);
-    if (!info.exists()) return false;
-    releaseTable();
-    QFile f(szFileName);
-    if (!info.isFile() || !f.open(QIODevice::ReadOnly)) return false;
-    const qint64 size = f.size();
-    if (size < 0) return false;
-    auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size) + 1);
-    qint64 got = 0;
-    while (got < size) {
-        const qint64 n = f.read(reinterpret_cast<char*>(bytes.get()) + got, size - got);
-        if (n <= 0) return false;
-        got += n;
-    }
-    // Anything beyond the size seen at open (a growing file) is a trailing byte.
-    char extra;
-    if (f.read(&extra, 1) > 0) return false;
-    return LoadBytes(std::move(bytes), static_cast<std::size_t>(size));
+    if (!QFileInfo::exists(szFileName)) return false;
+    ReleaseTable();
+    RecordFileBytes file = RecordFileBytes::Read(szFileName);
+    if (!file.isRead()) return false;
+    return LoadBytes(std::move(file.bytes), file.size);
 }
 
 bool TVDR::LoadBytes(std::unique_ptr<std::uint8_t[]> bytes, std::size_t size) {
-    releaseTable();
+    ReleaseTable();
+    if (size > kMaxRecordFileBytes) return false;
     mFileBytes = std::move(bytes);
-    mFileSize = size;
+    mFileSize = mFileBytes ? size : 0;
     mPos = 0;
+    try {
+        return readBlocks();
+    } catch (const std::bad_alloc&) {
+        ReleaseTable();
+        return false;
+    }
+}
 
+bool TVDR::readBlocks() {
     mVDR.nDataBlockCount = GetDataBlockCount();
     if (mVDR.IsError || mVDR.nDataBlockCount > kMaxBlocks) {
         mVDR.nDataBlockCount = mVDR.IsError ? 0 : mVDR.nDataBlockCount;
@@ -110,9 +109,14 @@ QByteArray TVDR::VDRStreamReadString(int nLength) {
     return s;
 }
 
+void TVDR::ExcludeSignatureBlock() {
+    mSignatureBlock = mTableCount - 1;
+}
+
 const std::uint8_t* TVDR::GetData(std::uint8_t u8Code, std::uint32_t& nDataLen) const {
     nDataLen = 0;
     for (int i = mTableCount - 1; i >= 0; --i) {
+        if (i == mSignatureBlock) continue;
         const TDVRDataBlock& b = mVDR.DataBlock[i];
         if (b.u8Code == u8Code) {
             if (b.u32Len == 0) return nullptr;

@@ -48,12 +48,24 @@ class TVDR {
     TVDR(const TVDR&) = delete;
     TVDR& operator=(const TVDR&) = delete;
 
-    // Reading
+    // Reading. A file larger than kMaxRecordFileBytes (RecordFileBytes.h) is
+    // refused unread, and a load that runs out of memory fails: neither ends the
+    // program.
     bool LoadFile(const QString& szFileName);
     // Loads from bytes already in memory (same rules as LoadFile).
     bool LoadBytes(std::unique_ptr<std::uint8_t[]> bytes, std::size_t size);
+    // The block with the code, the last one of that code in file order; empty
+    // when there is none. The signature block, once excluded, is never returned.
     const std::uint8_t* GetData(std::uint8_t u8Code, std::uint32_t& nDataLen) const;
     std::span<const std::uint8_t> GetData(std::uint8_t u8Code) const;
+    // The loaded file's signature verified: its last block is the signature
+    // block, whatever code it carries, and GetData no longer sees it. Lasts until
+    // the next load or release.
+    void ExcludeSignatureBlock();
+    // Index of the excluded signature block in the table; -1 when none is.
+    int signatureBlock() const { return mSignatureBlock; }
+    // Gives back the memory of the loaded file; the table is empty afterwards.
+    void ReleaseTable();
 
     const TVDRRecord& record() const { return mVDR; }
     // Number of blocks in the table after a load.
@@ -83,10 +95,11 @@ class TVDR {
     std::uint32_t VDRStreamReadDWord();
     QByteArray VDRStreamReadString(int nLength);
     bool take(std::size_t n);
-    void releaseTable();
+    bool readBlocks();
 
     TVDRRecord mVDR;
     int mTableCount = 0;
+    int mSignatureBlock = -1;
     // The whole file's bytes; the loaded blocks point into them until the next load.
     std::unique_ptr<std::uint8_t[]> mFileBytes;
     std::size_t mFileSize = 0;

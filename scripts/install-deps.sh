@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   clang llvm libclang-rt-14-dev
-  qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev
+  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev
   qt6-webengine-dev libjs-leaflet
   libqcustomplot-dev libqcustomplot2.1-qt6
   libgl1-mesa-dev libglx-dev

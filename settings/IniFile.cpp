@@ -4,6 +4,8 @@
 #include <QSaveFile>
 
 namespace {
+constexpr QByteArrayView kUtf8Bom("\xEF\xBB\xBF");
+
 bool sameName(QByteArrayView a, QByteArrayView b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
@@ -19,33 +21,51 @@ bool IniFile::load(const QString& path) {
     return true;
 }
 
-void IniFile::setText(const QByteArray& bytes) {
+void IniFile::setText(const QByteArray& input) {
     mLines.clear();
-    mEol = bytes.contains('\n') && !bytes.contains("\r\n") ? QByteArray("\n") : QByteArray("\r\n");
-    mTrailingEol = bytes.isEmpty() || bytes.endsWith('\n');
-    if (bytes.isEmpty()) return;
+    mEnds.clear();
+    mBom = input.startsWith(kUtf8Bom);
+    const QByteArrayView bytes = QByteArrayView(input).sliced(mBom ? kUtf8Bom.size() : 0);
+    if (bytes.contains("\r\n"))
+        mEol = "\r\n";
+    else if (bytes.contains('\n'))
+        mEol = "\n";
+    else if (bytes.contains('\r'))
+        mEol = "\r";
+    else
+        mEol = "\r\n";
     qsizetype start = 0;
     while (start < bytes.size()) {
-        qsizetype nl = bytes.indexOf('\n', start);
-        if (nl < 0) nl = bytes.size();
-        QByteArray line = bytes.mid(start, nl - start);
-        if (line.endsWith('\r')) line.chop(1);
-        mLines.append(line);
-        start = nl + 1;
+        qsizetype end = start;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
+            ++end;
+        mLines.append(bytes.sliced(start, end - start).toByteArray());
+        qsizetype next = end;
+        if (next < bytes.size() && bytes[next] == '\r') ++next;
+        if (next < bytes.size() && bytes[next] == '\n' && (next == end || bytes[end] == '\r')) ++next;
+        mEnds.append(bytes.sliced(end, next - end).toByteArray());
+        start = next;
     }
 }
 
 QByteArray IniFile::text() const {
-    QByteArray out;
+    QByteArray out = mBom ? kUtf8Bom.toByteArray() : QByteArray();
     for (qsizetype i = 0; i < mLines.size(); ++i) {
         out += mLines[i];
-        if (i + 1 < mLines.size() || mTrailingEol) out += mEol;
+        // A line that was last without an end and has been followed since gets one.
+        out += mEnds[i].isEmpty() && i + 1 < mLines.size() ? mEol : mEnds[i];
     }
     return out;
 }
 
+void IniFile::insertLine(qsizetype at, const QByteArray& line) {
+    mLines.insert(at, line);
+    mEnds.insert(at, mEol);
+}
+
 bool IniFile::save(const QString& path) const {
     QSaveFile f(path);
+    f.setDirectWriteFallback(true);
     if (!f.open(QIODevice::WriteOnly)) return false;
     const QByteArray bytes = text();
     if (f.write(bytes) != bytes.size()) {
@@ -97,10 +117,9 @@ void IniFile::setValue(QByteArrayView section, QByteArrayView key, QByteArrayVie
     QByteArray line = key.toByteArray() + '=' + value.toByteArray();
     auto [begin, end] = findSection(section);
     if (begin < 0) {
-        if (!mLines.isEmpty() && !mLines.back().trimmed().isEmpty()) mLines.append(QByteArray());
-        mLines.append('[' + section.toByteArray() + ']');
-        mLines.append(line);
-        mTrailingEol = true;
+        if (!mLines.isEmpty() && !mLines.back().trimmed().isEmpty()) insertLine(mLines.size(), QByteArray());
+        insertLine(mLines.size(), '[' + section.toByteArray() + ']');
+        insertLine(mLines.size(), line);
         return;
     }
     for (qsizetype i = begin; i < end; ++i) {
@@ -114,20 +133,25 @@ void IniFile::setValue(QByteArrayView section, QByteArrayView key, QByteArrayVie
     qsizetype at = end;
     while (at > begin && mLines[at - 1].trimmed().isEmpty())
         --at;
-    mLines.insert(at, line);
-    if (at == mLines.size() - 1) mTrailingEol = true;
+    insertLine(at, line);
 }
 
 bool IniFile::remove(QByteArrayView section, QByteArrayView key) {
-    auto [begin, end] = findSection(section);
-    if (begin < 0) return false;
     bool removed = false;
-    for (qsizetype i = end - 1; i >= begin; --i) {
-        const auto kv = keyValue(mLines[i]);
-        if (kv && sameName(kv->first, key)) {
-            mLines.removeAt(i);
-            removed = true;
+    bool inSection = false;
+    for (qsizetype i = 0; i < mLines.size();) {
+        if (const auto name = sectionName(mLines[i])) {
+            inSection = sameName(*name, section);
+        } else if (inSection) {
+            const auto kv = keyValue(mLines[i]);
+            if (kv && sameName(kv->first, key)) {
+                mLines.removeAt(i);
+                mEnds.removeAt(i);
+                removed = true;
+                continue;
+            }
         }
+        ++i;
     }
     return removed;
 }

@@ -15,9 +15,23 @@ QString gSettingsFileName = kMakerIni;
 bool gTestCentre = false;
 bool gDebugMode = false;
 QString gExePathOverride;
+bool gSaveFailed = false;
+bool gSaveFailureReported = false;
+std::function<void()> gSaveFailureHandler;
 
 QString settingsPath() {
     return GetExePath() + gSettingsFileName;
+}
+
+void reportSaveFailure() {
+    if (gSaveFailureReported || !gSaveFailureHandler) return;
+    gSaveFailureReported = true;
+    gSaveFailureHandler();
+}
+
+void noteSaveFailure() {
+    gSaveFailed = true;
+    reportSaveFailure();
 }
 
 // Opens the settings file, creating it empty when it does not exist.
@@ -25,11 +39,18 @@ IniFile openSettings() {
     const QString path = settingsPath();
     if (!QFileInfo::exists(path)) {
         QFile f(path);
-        if (f.open(QIODevice::WriteOnly)) f.close();
+        if (f.open(QIODevice::WriteOnly))
+            f.close();
+        else
+            noteSaveFailure();
     }
     IniFile ini;
     ini.load(path);
     return ini;
+}
+
+void saveSettings(const IniFile& ini) {
+    if (!ini.save(settingsPath())) noteSaveFailure();
 }
 
 bool readInt(const QString& key, std::int32_t& out) {
@@ -64,6 +85,23 @@ void ResetSettingsState() {
     gSettingsFileName = kMakerIni;
     gTestCentre = false;
     TSYS = TSYSRecord();
+    gSaveFailed = false;
+    gSaveFailureReported = false;
+    gSaveFailureHandler = nullptr;
+}
+
+bool SettingsSaveFailed() {
+    return gSaveFailed;
+}
+
+void SetSettingsSaveFailureHandler(std::function<void()> handler) {
+    gSaveFailureHandler = std::move(handler);
+    if (gSaveFailed) reportSaveFailure();
+}
+
+QString SettingsSaveFailureText() {
+    return QStringLiteral("無法儲存設定：程式資料夾 %1 無法寫入，變更的設定將不會保留 !")
+        .arg(QDir::toNativeSeparators(GetExePath()));
 }
 
 QString GetExePath() {
@@ -135,7 +173,7 @@ void WriteIniString(const QString& Section, const QString& Ident, const QString&
     IniFile ini = openSettings();
     ini.setValue(Big5Codec::fromUnicode(Section), Big5Codec::fromUnicode(Ident),
                  Big5Codec::fromUnicode(Value));
-    ini.save(settingsPath());
+    saveSettings(ini);
 }
 
 void WriteIniInteger(const QString& Section, const QString& Ident, std::int32_t Value) {
@@ -144,7 +182,7 @@ void WriteIniInteger(const QString& Section, const QString& Ident, std::int32_t 
 
 void DeleteIniKey(const QString& Section, const QString& Ident) {
     IniFile ini = openSettings();
-    if (ini.remove(Big5Codec::fromUnicode(Section), Big5Codec::fromUnicode(Ident))) ini.save(settingsPath());
+    if (ini.remove(Big5Codec::fromUnicode(Section), Big5Codec::fromUnicode(Ident))) saveSettings(ini);
 }
 
 QByteArray Base64Encode(const QByteArray& Data) {

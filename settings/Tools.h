@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 struct TSYSRecord {
     std::int32_t TRComPort = 1; // serial port number, 1 to 8
@@ -37,8 +38,17 @@ void LoadSettings();
 QString GetExePath();
 // Points the program folder elsewhere (tests, tools); empty restores the default.
 void SetExePathOverride(const QString& folder);
-// Resets the settings file choice, edition flag and TSYS to their initial state.
+// Resets the settings file choice, edition flag, TSYS and the save-failure
+// report to their initial state.
 void ResetSettingsState();
+
+// Settings that cannot be written (a read-only program folder, a full disk) are
+// not lost silently: the first failure of the run is reported once, through the
+// handler the windows set (at once if it came before the handler was set).
+bool SettingsSaveFailed();
+void SetSettingsSaveFailureHandler(std::function<void()> handler);
+// The text that reports it.
+QString SettingsSaveFailureText();
 
 QString ReadIniString(const QString& Section, const QString& Ident, const QString& Default);
 void WriteIniString(const QString& Section, const QString& Ident, const QString& Value);

@@ -1,7 +1,8 @@
 #pragma once
 // What a second start of the program tells the copy that is already running:
 // raise your window, and open this file if one was given. The request travels
-// over a local socket whose name belongs to the user and the program folder.
+// over a local socket whose name belongs to the user and the program folder, in
+// a folder that only this user may enter, and is taken only from this user.
 #include <QByteArray>
 #include <QString>
 
@@ -19,3 +20,16 @@ RequestState DecodeInstanceRequest(const QByteArray& received, QString& file);
 
 // The local socket name of the copy of the program in this folder run by this user.
 QString InstanceKeyFor(const QString& programFolder);
+
+// The folder for the running copy's socket and lock: $XDG_RUNTIME_DIR when it is
+// a folder of this user that nobody else may enter; otherwise "TRKelmar-<uid>"
+// in the temporary folder, made for this user alone (mode 0700). Empty when
+// neither is such a folder (someone else made the second one first, for
+// instance): the program then runs without being reachable.
+QString InstanceSocketFolder();
+// True when path is a folder itself (not a link to one), owned by this user, and
+// closed to everyone else.
+bool IsPrivateFolder(const QString& path);
+// True when the process at the other end of the connected local socket runs as
+// this user (its credentials as the system recorded them at connection).
+bool PeerIsThisUser(qintptr socketDescriptor);

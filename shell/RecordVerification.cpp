@@ -2,79 +2,84 @@
 
 #include "settings/Tools.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QSaveFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
-// The shell that runs the command script.
-const QString kScriptShell = QStringLiteral("/bin/sh");
+// More than any verifier's line; the rest of a long output is dropped unread.
+constexpr qsizetype kMaxOutputBytes = 64 * 1024;
 
-// A word of the POSIX shell that stands for exactly these bytes.
-QByteArray shellQuoted(const QByteArray& bytes) {
-    QByteArray out = "'";
-    for (const char c : bytes) {
-        if (c == '\'')
-            out += "'\\''";
-        else
-            out += c;
+// The result file is replaced whole, never written through: a link put in its
+// place is replaced, not followed. A folder that cannot be written is left as it is.
+void WriteResultFile(const QString& path, const QString& firstLine) {
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return;
+    const QByteArray text = firstLine.isEmpty() ? QByteArray() : firstLine.toLocal8Bit() + '\n';
+    if (f.write(text) != text.size()) {
+        f.cancelWriting();
+        return;
     }
-    out += '\'';
-    return out;
+    f.commit();
 }
 
-std::optional<QByteArray> readWhole(const QString& path) {
+// A copy only this user can read, under the file's own name.
+bool WriteCopy(const QString& path, std::span<const std::uint8_t> bytes) {
     QFile f(path);
-    if (!f.exists() || !f.open(QIODevice::ReadOnly)) return std::nullopt;
-    return f.readAll();
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
+    if (!f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) return false;
+    qsizetype done = 0;
+    const auto size = static_cast<qsizetype>(bytes.size());
+    while (done < size) {
+        const qint64 n = f.write(reinterpret_cast<const char*>(bytes.data()) + done, size - done);
+        if (n <= 0) return false;
+        done += n;
+    }
+    return f.flush();
 }
 } // namespace
 
-QByteArray SealCheckScriptText(const QString& programFolder) {
-    // "$1" in double quotes: the argument is used as it is, never split or expanded.
-    return "exec " + shellQuoted(QFile::encodeName(programFolder + kSealCheckProgram)) + " \"$1\" > " +
-           shellQuoted(QFile::encodeName(programFolder + kSealCheckResult)) + '\n';
-}
-
-VerifyOutcome InterpretVerifierResult(bool ended, const std::optional<QByteArray>& resultFile) {
+VerifyOutcome InterpretVerifierResult(bool ended, const std::optional<QByteArray>& output, int exitCode) {
     VerifyOutcome outcome;
-    if (!ended || !resultFile) return outcome;
-    const qsizetype end = resultFile->indexOf('\n');
-    QByteArray line = end < 0 ? *resultFile : resultFile->left(end);
+    if (!ended || !output) return outcome;
+    const qsizetype end = output->indexOf('\n');
+    QByteArray line = end < 0 ? *output : output->left(end);
     if (line.endsWith('\r')) line.chop(1);
     if (line.isEmpty()) return outcome;
     // Console output, in the encoding of the system's file names and terminals.
     outcome.firstLine = QString::fromLocal8Bit(line);
-    outcome.kind = line.contains("SUCCESS") ? VerifyOutcome::Kind::Verified : VerifyOutcome::Kind::Failed;
+    outcome.kind = line.contains("SUCCESS") && exitCode == 0 ? VerifyOutcome::Kind::Verified
+                                                             : VerifyOutcome::Kind::Failed;
     return outcome;
 }
 
-VerifyOutcome VDRVerify(const QString& szFileName, int timeoutMs) {
+VerifyOutcome RunVerifier(const QString& path, int timeoutMs) {
     const QString folder = GetExePath();
     const QString resultPath = folder + kSealCheckResult;
-    const QString scriptPath = folder + kSealCheckScript;
-    // A result left from an earlier run must never be read as this run's answer.
-    if (QFile::exists(resultPath) && !QFile::remove(resultPath))
-        return InterpretVerifierResult(false, std::nullopt);
-
-    QFile script(scriptPath);
-    if (!script.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        script.write(SealCheckScriptText(folder)) < 0 || !script.flush())
-        return InterpretVerifierResult(false, std::nullopt);
-    script.close();
+    // The result file of an earlier run must not stand for this one meanwhile.
+    QFile::remove(resultPath);
 
     QProcess process;
-    process.setProgram(kScriptShell);
-    process.setArguments({scriptPath, szFileName});
+    process.setProgram(folder + kSealCheckProgram);
+    process.setArguments({path});
     process.setWorkingDirectory(folder);
     process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
+    process.setReadChannel(QProcess::StandardOutput);
 
+    QByteArray output;
     QEventLoop loop;
     QTimer deadline;
     deadline.setSingleShot(true);
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop, [&] {
+        const QByteArray piece = process.readAllStandardOutput();
+        output += piece.left(kMaxOutputBytes - output.size());
+    });
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) loop.quit();
@@ -84,12 +89,33 @@ VerifyOutcome VDRVerify(const QString& szFileName, int timeoutMs) {
     deadline.start(timeoutMs);
     if (process.state() != QProcess::NotRunning) loop.exec();
 
-    bool ended = process.state() == QProcess::NotRunning && process.error() != QProcess::FailedToStart;
-    if (!ended) {
+    const bool started = process.error() != QProcess::FailedToStart;
+    bool ended =
+        started && process.state() == QProcess::NotRunning && process.exitStatus() == QProcess::NormalExit;
+    if (process.state() != QProcess::NotRunning) {
+        ended = false;
         process.kill();
         process.waitForFinished(5000);
     }
-    return InterpretVerifierResult(ended, readWhole(resultPath));
+    output += process.readAllStandardOutput().left(kMaxOutputBytes - output.size());
+    const VerifyOutcome outcome = InterpretVerifierResult(
+        ended, started ? std::optional<QByteArray>(output) : std::nullopt, process.exitCode());
+    WriteResultFile(resultPath, outcome.firstLine);
+    return outcome;
+}
+
+VerifyOutcome VDRVerify(const QString& szFileName, std::span<const std::uint8_t> bytes, int timeoutMs) {
+    // QTemporaryDir makes a folder of a fresh random name that only this user
+    // may enter (mode 0700), and removes it with the copy.
+    QTemporaryDir privateFolder(QDir::tempPath() + QStringLiteral("/vdr-verify-XXXXXX"));
+    QString name = QFileInfo(szFileName).fileName();
+    if (name.isEmpty()) name = QStringLiteral("record.vdr");
+    const QString copy = privateFolder.filePath(name);
+    if (!privateFolder.isValid() || !WriteCopy(copy, bytes)) {
+        WriteResultFile(GetExePath() + kSealCheckResult, QString());
+        return VerifyOutcome();
+    }
+    return RunVerifier(copy, timeoutMs);
 }
 
 QString VerifyQuestionText(const VerifyOutcome& outcome) {

@@ -1,16 +1,21 @@
 #pragma once
-// Running the record verifier SealCheck on a file before it is analysed.
+// Checking a record file's signature with the verifier SealCheck before the file
+// is analysed.
 //
-// The verifier is run through a one-line command script "SealCheck.cmd" in the
-// program folder, which sends the verifier's output to "Result.txt" there. The
-// file's path reaches the script, and from it the verifier, as one argument of
-// its own: it never becomes part of a command line, whatever characters it holds.
-// The result is read only after the verifier has ended.
+// The file is read once. Those bytes are written to a private temporary folder
+// (only this user may enter it; it is removed afterwards) under the file's own
+// name, SealCheck is run directly on that copy with its path as the one
+// argument (no shell, no script), and its first line on standard output
+// decides. The bytes that verified are the bytes the analysis window decodes, so
+// replacing the file on disk after the check changes nothing. The line is also
+// written to "Result.txt" in the program folder for anyone who looks there; the
+// program never reads that file back.
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <optional>
+#include <span>
 
-inline const QString kSealCheckScript = QStringLiteral("SealCheck.cmd");
 inline const QString kSealCheckResult = QStringLiteral("Result.txt");
 inline const QString kSealCheckProgram = QStringLiteral("SealCheck");
 // A verifier that has not ended after this long is stopped and counts as silent.
@@ -18,28 +23,28 @@ inline constexpr int kVerifierTimeoutMs = 120000;
 
 struct VerifyOutcome {
     enum class Kind {
-        Verified, // the first output line contains "SUCCESS"
-        Failed,   // the verifier answered with another line
+        Verified, // the first output line contains "SUCCESS" and the verifier ended with status 0
+        Failed,   // the verifier answered with another line (or with "SUCCESS" and a failure status)
         NoAnswer, // no line: verifier missing, crashed, stopped, or printed nothing
     };
     Kind kind = Kind::NoAnswer;
     QString firstLine; // the verifier's first output line, when it gave one
 };
 
-// The command script for a program folder (ending with "/"): one line that runs
-// the verifier of that folder on the script's first argument, standard output
-// into the result file. The folder is quoted so that no character in it is
-// interpreted.
-QByteArray SealCheckScriptText(const QString& programFolder);
-
 // Decides from what the verifier left: whether it ended by itself within its
-// time, and the result file's bytes (none when the file is missing).
-VerifyOutcome InterpretVerifierResult(bool ended, const std::optional<QByteArray>& resultFile);
+// time, its standard output (none when it never ran) and its exit status.
+VerifyOutcome InterpretVerifierResult(bool ended, const std::optional<QByteArray>& output, int exitCode);
 
-// Deletes the result file, writes the command script and runs it on the file
-// with the verifier of the program folder (GetExePath()); waits for it to end
-// while pending events are processed, at most timeoutMs.
-VerifyOutcome VDRVerify(const QString& szFileName, int timeoutMs = kVerifierTimeoutMs);
+// Runs the verifier of the program folder (GetExePath()) on the file at path and
+// waits for it to end while pending events are processed, at most timeoutMs.
+// Writes the first line to the result file.
+VerifyOutcome RunVerifier(const QString& path, int timeoutMs = kVerifierTimeoutMs);
+
+// Verifies the bytes of the file szFileName as they were read: the copy in a
+// private temporary folder keeps the file's name, so the verifier sees the same
+// extension. No answer when the copy cannot be made.
+VerifyOutcome VDRVerify(const QString& szFileName, std::span<const std::uint8_t> bytes,
+                        int timeoutMs = kVerifierTimeoutMs);
 
 // The question asked before a file that did not verify is loaded.
 QString VerifyQuestionText(const VerifyOutcome& outcome);

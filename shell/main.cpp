@@ -3,6 +3,7 @@
 // splash, the windows and the main window come up; a record file given as the
 // argument is opened once the start-up password is accepted, through the same
 // signature check as the open dialog.
+#include "link/serial/SerialLine.h"
 #include "settings/Tools.h"
 #include "settings/ui/ToolkitTranslations.h"
 #include "shell/InstanceRequest.h"
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("rovan-zuvuduvoreru"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("rovan-zuvuduvoreru")));
 
-    ProgramStart start;
+    ProgramStart start(OpenSerialLine);
     start.Run(file, kSplashWaitMs, &instance);
     return app.exec();
 }

@@ -1,39 +1,67 @@
 #include "verifier/RecordVerifier.h"
 
 #include "verifier/RecordLayout.h"
+#include "verifier/RegularFileReader.h"
+#include "verifier/Sha256Hasher.h"
 #include "verifier/SignatureTest.h"
 #include "verifier/VerifyResult.h"
-#include "verifier/WholeFile.h"
 
 #include <algorithm>
+#include <array>
+#include <new>
 
 namespace sealcheck {
 
 namespace {
 
-// 0 when the whole file was read, otherwise the result code of the failure.
-int ReadRecord(const char* path, std::size_t minimumSize, std::vector<std::uint8_t>& bytes) {
-    switch (ReadWholeFile(path, minimumSize, bytes)) {
-    case WholeFileStatus::Read:
-        return kVerifyGenuine;
-    case WholeFileStatus::TooShort:
-        return kVerifyTooShort;
-    case WholeFileStatus::CannotRead:
+// The signed bytes pass through the hash in pieces of this size, so that the
+// memory taken does not depend on the file's size.
+constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+
+// The signed bytes are everything before a tail of tailBytes (the signature
+// block and check byte of a .vdr, the trailer of a .dat); the tail ends the file.
+// Hashes the signed bytes as they are read and hands the tail back. 0 when the
+// whole file was read, otherwise the result code of the failure.
+template <std::size_t tailBytes>
+int ReadSignedRecord(const char* path, std::optional<Sha256Digest>& digest,
+                     std::array<std::uint8_t, tailBytes>& tail) {
+    RegularFileReader file;
+    switch (file.Open(path, tailBytes)) {
+    case RegularFileReader::Status::Opened:
         break;
+    case RegularFileReader::Status::TooShort:
+        return kVerifyTooShort;
+    case RegularFileReader::Status::CannotRead:
+        return kVerifyCannotOpen;
     }
-    return kVerifyCannotOpen;
+    std::vector<std::uint8_t> piece;
+    try {
+        piece.resize(kPieceBytes);
+    } catch (const std::bad_alloc&) {
+        return kVerifyCannotOpen;
+    }
+    Sha256Hasher hasher;
+    for (std::size_t left = file.Size() - tailBytes; left > 0;) {
+        const std::size_t length = std::min(left, piece.size());
+        if (!file.ReadExactly(piece.data(), length)) return kVerifyCannotOpen;
+        hasher.Update(std::span<const std::uint8_t>(piece.data(), length));
+        left -= length;
+    }
+    if (!file.ReadExactly(tail.data(), tail.size()) || !file.AtEnd()) return kVerifyCannotOpen;
+    // A file with nothing before its signature has nothing signed: it fails.
+    digest = file.Size() > tailBytes ? hasher.Final() : std::nullopt;
+    return kVerifyGenuine;
 }
 
 } // namespace
 
 int VerifyVdr(const PublicKey& key, const char* path) {
-    std::vector<std::uint8_t> bytes;
-    if (const int code = ReadRecord(path, kVdrSignatureTailBytes, bytes); code != kVerifyGenuine) return code;
-    const std::span<const std::uint8_t> file(bytes);
-    const std::size_t signedLength = file.size() - kVdrSignatureTailBytes;
-    const auto signedBytes = file.first(signedLength);
-    const auto signature = file.subspan(signedLength + kVdrBlockHeadBytes, kSignatureBytes);
-    return PassesSignatureTest(key, signedBytes, signature) ? kVerifyGenuine : kVerifyBadSignature;
+    std::optional<Sha256Digest> digest;
+    std::array<std::uint8_t, kVdrSignatureTailBytes> tail{};
+    if (const int code = ReadSignedRecord(path, digest, tail); code != kVerifyGenuine) return code;
+    const auto signature = std::span<const std::uint8_t>(tail).subspan(kVdrBlockHeadBytes, kSignatureBytes);
+    return digest && PassesDigestSignatureTest(key, *digest, signature) ? kVerifyGenuine
+                                                                        : kVerifyBadSignature;
 }
 
 std::vector<std::uint8_t> DatTrailerSignature(std::span<const std::uint8_t> trailer) {
@@ -49,13 +77,12 @@ std::vector<std::uint8_t> DatTrailerSignature(std::span<const std::uint8_t> trai
 }
 
 int VerifyDat(const PublicKey& key, const char* path) {
-    std::vector<std::uint8_t> bytes;
-    if (const int code = ReadRecord(path, kDatTrailerBytes, bytes); code != kVerifyGenuine) return code;
-    const std::span<const std::uint8_t> file(bytes);
-    const std::size_t signedLength = file.size() - kDatTrailerBytes;
-    const auto signature = DatTrailerSignature(file.subspan(signedLength));
-    return PassesSignatureTest(key, file.first(signedLength), signature) ? kVerifyGenuine
-                                                                         : kVerifyBadSignature;
+    std::optional<Sha256Digest> digest;
+    std::array<std::uint8_t, kDatTrailerBytes> trailer{};
+    if (const int code = ReadSignedRecord(path, digest, trailer); code != kVerifyGenuine) return code;
+    const auto signature = DatTrailerSignature(trailer);
+    return digest && PassesDigestSignatureTest(key, *digest, signature) ? kVerifyGenuine
+                                                                        : kVerifyBadSignature;
 }
 
 } // namespace sealcheck

@@ -1,7 +1,9 @@
 #pragma once
 // The signature check of a record file on disk. Both return one of the codes of
 // VerifyResult.h: 0 genuine, -1 too short, -2 cannot be opened, -3 the signature
-// does not verify.
+// does not verify. The file is read once, front to back, in pieces: the signed
+// bytes pass through the hash as they arrive, so the memory taken is the same
+// whatever the file's size.
 #include "verifier/PublicKey.h"
 
 #include <cstdint>

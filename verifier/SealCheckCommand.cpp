@@ -43,10 +43,9 @@ bool NothingExistsAt(const char* path) {
 }
 
 int Say(std::FILE* out, std::string_view line, int status) {
-    std::fwrite(line.data(), 1, line.size(), out);
-    std::fputc('\n', out);
-    std::fflush(out);
-    return status;
+    const bool written = std::fwrite(line.data(), 1, line.size(), out) == line.size() &&
+                         std::fputc('\n', out) != EOF && std::fflush(out) == 0 && !std::ferror(out);
+    return written ? status : kExitOutputFailed;
 }
 
 } // namespace

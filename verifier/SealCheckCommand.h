@@ -12,6 +12,9 @@ inline constexpr int kExitUsage = -1;
 inline constexpr int kExitUnsupportedType = -2;
 inline constexpr int kExitFileNotExisted = -3;
 inline constexpr int kExitVerificationFailed = -4;
+// The output line could not be written (standard output closed or full): the
+// outcome reached nobody, whatever it was.
+inline constexpr int kExitOutputFailed = -5;
 
 // The last path element from its last dot on; a dot that starts the element does
 // not count, so ".vdr" has no extension. Empty when there is none.
@@ -21,7 +24,8 @@ std::string_view BaseNameOf(std::string_view path);
 // ".vdr" or ".dat", letters in any case; anything else is Unsupported.
 RecordFileType FileTypeOf(std::string_view path);
 
-// Runs the whole command and writes its line to out; returns the exit status.
+// Runs the whole command and writes its line to out; returns the exit status,
+// kExitOutputFailed when the line could not be written whole.
 int RunSealCheck(int argc, const char* const* argv, std::FILE* out);
 
 } // namespace sealcheck

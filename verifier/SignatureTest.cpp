@@ -20,15 +20,20 @@ bool IsBareDigestBlock(std::span<const std::uint8_t> block, std::span<const std:
            std::equal(payload.begin(), payload.end(), digest.begin());
 }
 
+bool PassesDigestSignatureTest(const PublicKey& key, const Sha256Digest& digest,
+                               std::span<const std::uint8_t> signature) {
+    if (!key.IsLoaded() || signature.size() != key.SizeInBytes()) return false;
+    std::vector<std::uint8_t> block;
+    if (!key.RawPublicOperation(signature, block)) return false;
+    return IsBareDigestBlock(block, digest);
+}
+
 bool PassesSignatureTest(const PublicKey& key, std::span<const std::uint8_t> signedBytes,
                          std::span<const std::uint8_t> signature) {
     if (!key.IsLoaded() || signature.size() != key.SizeInBytes()) return false;
     if (signedBytes.empty()) return false;
     const auto digest = Sha256(signedBytes);
-    if (!digest) return false;
-    std::vector<std::uint8_t> block;
-    if (!key.RawPublicOperation(signature, block)) return false;
-    return IsBareDigestBlock(block, *digest);
+    return digest && PassesDigestSignatureTest(key, *digest, signature);
 }
 
 } // namespace sealcheck

@@ -78,6 +78,40 @@ TfAnalyse::TfAnalyse(TVDR& vdr, QWidget* parent)
                           Qt::WindowCloseButtonHint),
       mVdr(vdr), mClock(&SystemClock::eventLoop()) {
     FormCreate();
+    // The file's memory is given back once the window is closed, however it closes.
+    connect(this, &QDialog::finished, this, [this] {
+        if (!mLoading)
+            ReleaseRecord();
+    });
+}
+
+void TfAnalyse::SetRecordBytes(std::unique_ptr<std::uint8_t[]> bytes, std::size_t size, bool signatureVerified) {
+    mRecordBytes = std::move(bytes);
+    mRecordSize = size;
+    mHasRecordBytes = true;
+    mSignatureVerified = signatureVerified;
+}
+
+bool TfAnalyse::LoadRecord() {
+    if (!mHasRecordBytes)
+        return mVdr.LoadFile(mszVDRFile);
+    mHasRecordBytes = false;
+    const bool loaded = mVdr.LoadBytes(std::move(mRecordBytes), mRecordSize);
+    if (loaded && mSignatureVerified)
+        mVdr.ExcludeSignatureBlock();
+    return loaded;
+}
+
+void TfAnalyse::EndLoadingRun() {
+    mLoading = false;
+    if (!isVisible())
+        ReleaseRecord();
+}
+
+void TfAnalyse::ReleaseRecord() {
+    mVdr.ReleaseTable();
+    mRecordBytes.reset();
+    mHasRecordBytes = false;
 }
 
 TfAnalyse::~TfAnalyse() = default;
@@ -313,12 +347,12 @@ void TfAnalyse::FormActivate() {
     SetStatusText(0, QStringLiteral(" 正在載入 ") + name + QStringLiteral(" ..."));
     Pause(500);
     ++mLoadRuns;
-    if (mAbort || !mVdr.LoadFile(mszVDRFile)) {
+    if (mAbort || !LoadRecord()) {
         if (!mAbort) {
             SetStatusText(0, name + QStringLiteral(" 載入失敗 !!"));
             Pause(500);
         }
-        mLoading = false;
+        EndLoadingRun();
         return;
     }
 
@@ -331,7 +365,7 @@ void TfAnalyse::FormActivate() {
     mProgress->hide();
     if (!mAbort)
         SetStatusText(0, QStringLiteral(" ") + name + QStringLiteral(" 已正確載入"));
-    mLoading = false;
+    EndLoadingRun();
 }
 
 void TfAnalyse::RunStage(int stage) {

@@ -9,7 +9,9 @@
 #include <QDialog>
 #include <QHash>
 #include <QString>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class Clock;
@@ -39,6 +41,12 @@ class TfAnalyse : public QDialog, public StatusPanels {
 
     // Set by the caller before showing: the full path of the file to analyse.
     QString mszVDRFile;
+    // The bytes of mszVDRFile as the caller read them: the next loading run
+    // loads these instead of reading the path again (the path still names the
+    // file in the status bar). No bytes make that load fail. signatureVerified:
+    // the verifier accepted exactly these bytes, so the file's last block is its
+    // signature and no decoder sees it. Released when the window closes.
+    void SetRecordBytes(std::unique_ptr<std::uint8_t[]> bytes, std::size_t size, bool signatureVerified);
     bool mbFormShow = false;
     bool mbSpeedPrint = false;
 
@@ -136,6 +144,9 @@ class TfAnalyse : public QDialog, public StatusPanels {
     void ConnectCharts();
     void RunStage(int stage);
     void ClearViews();
+    bool LoadRecord();
+    void EndLoadingRun();
+    void ReleaseRecord();
 
     TVDR& mVdr;
     Clock* mClock = nullptr;
@@ -146,4 +157,8 @@ class TfAnalyse : public QDialog, public StatusPanels {
     bool mLoading = false;
     bool mAbort = false;
     int mLoadRuns = 0;
+    std::unique_ptr<std::uint8_t[]> mRecordBytes;
+    std::size_t mRecordSize = 0;
+    bool mHasRecordBytes = false;
+    bool mSignatureVerified = false;
 };

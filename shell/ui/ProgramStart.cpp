@@ -1,6 +1,8 @@
 #include "shell/ui/ProgramStart.h"
 
 #include "analysis/ui/TfAnalyse.h"
+#include "link/ui/TfRS232Download.h"
+#include "link/ui/TfRS232DownloadSelect.h"
 #include "settings/ui/TfChangePassword.h"
 #include "settings/ui/TfInputPasswordEX.h"
 #include "shell/ui/SingleInstance.h"
@@ -13,7 +15,7 @@
 #include <QTimer>
 #include <utility>
 
-ProgramStart::ProgramStart() = default;
+ProgramStart::ProgramStart(LineOpener opener) : mOpener(std::move(opener)) {}
 
 ProgramStart::~ProgramStart() {
     QObject::disconnect(mRequests);
@@ -41,9 +43,12 @@ void ProgramStart::Run(const QString& file, int splashWaitMs, SingleInstance* in
     mChangePassword = new TfChangePassword(mMain.get());
     mInputPassword = new TfInputPasswordEX(mChangePassword, mMain.get());
     mAnalyse = new TfAnalyse(mVdr, mMain.get());
-    // The recorder link's choice and download windows, then the map windows and
-    // the key dialog, follow here in that order; the analysis window makes its
-    // own progress window.
+    mMain->BRC().SetOpener(mOpener);
+    mDownloadSelect = new TfRS232DownloadSelect(mMain.get());
+    mDownload = new TfRS232Download(mVdr, mMain->BRC(), mDownloadSelect, mMain.get());
+    mMain->SetDownloadWindows(mDownloadSelect, mDownload);
+    // The map windows and the key dialog follow here in that order; the
+    // analysis window makes its own progress window.
     mMain->SetInformationWindow(mInformation);
     mMain->SetPasswordWindow(mInputPassword);
     mMain->SetAnalyseWindow(mAnalyse);

@@ -2,6 +2,7 @@
 // The program's start after the single-instance check: the splash (which loads
 // the settings), every window created once in a fixed order, the wait with the
 // splash up, then the main window, which asks for the start-up password.
+#include "link/TBRC.h"
 #include "recordfile/TVDR.h"
 #include "shell/ui/TFlogo.h"
 
@@ -16,12 +17,15 @@ class TfChangePassword;
 class TfInformation;
 class TfInputPasswordEX;
 class TfMain;
+class TfRS232Download;
+class TfRS232DownloadSelect;
 
 inline constexpr int kSplashWaitMs = 3000;
 
 class ProgramStart {
   public:
-    ProgramStart();
+    // opener: how the recorder link opens serial devices (none: every port fails to open).
+    explicit ProgramStart(LineOpener opener = {});
     ~ProgramStart();
     ProgramStart(const ProgramStart&) = delete;
     ProgramStart& operator=(const ProgramStart&) = delete;
@@ -36,6 +40,8 @@ class ProgramStart {
     TfChangePassword* ChangePassword() const { return mChangePassword; }
     TfInputPasswordEX* InputPassword() const { return mInputPassword; }
     TfAnalyse* Analyse() const { return mAnalyse; }
+    TfRS232DownloadSelect* DownloadSelect() const { return mDownloadSelect; }
+    TfRS232Download* Download() const { return mDownload; }
     // The splash while it is up; null once the start has removed it.
     TFlogo* Splash() const { return mSplash; }
     TVDR& Vdr() { return mVdr; }
@@ -49,6 +55,9 @@ class ProgramStart {
     TfChangePassword* mChangePassword = nullptr;
     TfInputPasswordEX* mInputPassword = nullptr;
     TfAnalyse* mAnalyse = nullptr;
+    TfRS232DownloadSelect* mDownloadSelect = nullptr;
+    TfRS232Download* mDownload = nullptr;
+    LineOpener mOpener;
     QMetaObject::Connection mRequests;
     QString mEarlyFile;
 };

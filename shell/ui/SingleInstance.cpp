@@ -17,18 +17,21 @@ SingleInstance::SingleInstance(const QString& key, QObject* parent) : QObject(pa
 SingleInstance::~SingleInstance() = default;
 
 SingleInstance::Role SingleInstance::Start(const QString& file, int timeoutMs) {
+    const QString folder = InstanceSocketFolder();
+    if (folder.isEmpty()) return Role::Alone;
+    mSocketPath = folder + QLatin1Char('/') + mKey;
     // Two starts at the same moment must not both become the running copy: the
     // check and the listening happen under one lock.
     // (Without the lock, after waiting for it, the start goes on unguarded.)
-    QLockFile lock(QDir::tempPath() + QLatin1Char('/') + mKey + QStringLiteral(".lock"));
+    QLockFile lock(mSocketPath + QStringLiteral(".lock"));
     lock.tryLock(kLockWaitMs);
     if (HandOver(file, timeoutMs)) return Role::HandedOver;
 
     // Nobody answers: a socket left by a copy that ended abnormally is removed.
     mServer = new QLocalServer(this);
     mServer->setSocketOptions(QLocalServer::UserAccessOption);
-    QLocalServer::removeServer(mKey);
-    if (!mServer->listen(mKey)) {
+    QLocalServer::removeServer(mSocketPath);
+    if (!mServer->listen(mSocketPath)) {
         delete mServer;
         mServer = nullptr;
         return Role::Alone;
@@ -39,8 +42,13 @@ SingleInstance::Role SingleInstance::Start(const QString& file, int timeoutMs) {
 
 bool SingleInstance::HandOver(const QString& file, int timeoutMs) {
     QLocalSocket socket;
-    socket.connectToServer(mKey);
+    socket.connectToServer(mSocketPath);
     if (!socket.waitForConnected(timeoutMs)) return false;
+    // Only a copy run by this same user gets the request.
+    if (!PeerIsThisUser(socket.socketDescriptor())) {
+        socket.abort();
+        return false;
+    }
     socket.write(EncodeInstanceRequest(file));
     socket.flush();
     while (socket.bytesToWrite() > 0)
@@ -55,6 +63,12 @@ bool SingleInstance::HandOver(const QString& file, int timeoutMs) {
 
 void SingleInstance::TakeConnection() {
     while (QLocalSocket* socket = mServer->nextPendingConnection()) {
+        // Requests are taken from this user's own starts only.
+        if (!PeerIsThisUser(socket->socketDescriptor())) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Read(socket); });
         if (socket->bytesAvailable()) Read(socket);

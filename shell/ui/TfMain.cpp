@@ -1,6 +1,10 @@
 #include "shell/ui/TfMain.h"
 
 #include "analysis/ui/TfAnalyse.h"
+#include "link/TBRC.h"
+#include "link/ui/TfRS232Download.h"
+#include "link/ui/TfRS232DownloadSelect.h"
+#include "recordfile/RecordFileBytes.h"
 #include "settings/Tools.h"
 #include "settings/ui/MessageBoxes.h"
 #include "settings/ui/TfInputPasswordEX.h"
@@ -79,7 +83,9 @@ TfMain::TfMain(QWidget* parent)
     FormCreate();
 }
 
-TfMain::~TfMain() = default;
+TfMain::~TfMain() {
+    SetSettingsSaveFailureHandler(nullptr);
+}
 
 void TfMain::FormCreate() {
     setObjectName(QStringLiteral("TfMain"));
@@ -91,6 +97,7 @@ void TfMain::FormCreate() {
     // Every date and time of the program is written by the date-time value as
     // "yyyy/mm/dd" and "hh:nn:ss"; nothing depends on the desktop's formats.
 
+    mBRC = std::make_unique<TBRC>();
     DetectDebugMode();
     // A folder that cannot be created is left to the open dialog.
     QDir(GetExePath()).mkdir(kDownloadFolder);
@@ -273,6 +280,9 @@ void TfMain::FormActivate() {
                         "本軟體需螢幕解析度為 1280x768，目前的解析度為 %1x%2，可能會導致部份圖表顯示不正常 !")
                         .arg(size.width())
                         .arg(size.height()));
+    // Settings that cannot be saved are reported once, from now on (at once when
+    // the start-up could not write them).
+    SetSettingsSaveFailureHandler([] { ShowWarning(SettingsSaveFailureText()); });
     OpenPendingFile();
 }
 
@@ -330,7 +340,33 @@ void TfMain::MapsAPIKey1Click() {
 }
 
 void TfMain::RS2322Click() {
-    if (mDownloadAction) mDownloadAction();
+    // The open action's guard: a file handed over meanwhile waits for the download.
+    if (!mDownloadSelect || !mDownload || !BeginOpenAction()) return;
+    if (!mBRC->OpenPort(TSYS.TRComPort)) {
+        ShowError(QStringLiteral("無法開啟通訊埠 COM%1").arg(TSYS.TRComPort));
+        EndOpenAction();
+        return;
+    }
+    mDownloadSelect->exec();
+    // Only a download of this action counts, never the outcome of an earlier one.
+    bool downloaded = false;
+    if (mDownloadSelect->mbOK && !mClosed) {
+        mDownload->exec();
+        downloaded = mDownload->mbOK && !mDownload->mbStop && !mDownload->mszFileName.isEmpty();
+    }
+    if (downloaded && !mClosed && mAnalyse &&
+        AskQuestion(QStringLiteral("已成功下載 %1 檔案，是否載入 ?").arg(mDownload->mszFileName)) &&
+        !mClosed) {
+        // A downloaded file carries no signature: it is not handed to the verifier.
+        const QString path = GetExePath() + kDownloadFolder + '/' + mDownload->mszFileName;
+        mAnalyse->mszVDRFile = path;
+        RecordFileBytes file = RecordFileBytes::Read(path);
+        mAnalyse->SetRecordBytes(std::move(file.bytes), file.size, false);
+        hide();
+        mAnalyse->exec();
+    }
+    mBRC->ClosePort();
+    EndOpenAction();
 }
 
 void TfMain::N1Click() {
@@ -376,11 +412,22 @@ void TfMain::OpenVerified(const QString& path) {
     if (!mAnalyse) return;
     mAnalyse->mszVDRFile = path;
     processMessages();
-    const VerifyOutcome outcome = VDRVerify(path, mVerifierTimeoutMs);
-    processMessages();
-    if (mClosed) return;
-    if (outcome.kind != VerifyOutcome::Kind::Verified && !AskQuestion(VerifyQuestionText(outcome))) return;
-    if (mClosed) return;
+    // The file is read once: the verifier checks these bytes, and the analysis
+    // window shows these bytes, whatever happens to the file meanwhile.
+    RecordFileBytes file = RecordFileBytes::Read(path);
+    bool verified = false;
+    if (file.isRead()) {
+        const VerifyOutcome outcome = VDRVerify(path, {file.bytes.get(), file.size}, mVerifierTimeoutMs);
+        processMessages();
+        if (mClosed) return;
+        verified = outcome.kind == VerifyOutcome::Kind::Verified;
+        if (!verified && !AskQuestion(VerifyQuestionText(outcome))) return;
+        if (mClosed) return;
+    }
+    // A file that could not be read (missing, too large for any recorder, out
+    // of memory) goes over without bytes: its load fails, and the analysis
+    // window's status bar says so. Nothing of it is shown.
+    mAnalyse->SetRecordBytes(std::move(file.bytes), file.size, verified);
     hide();
     mAnalyse->exec();
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QDialog;
@@ -19,6 +20,9 @@ class QToolButton;
 class TfAnalyse;
 class TfInformation;
 class TfInputPasswordEX;
+class TfRS232Download;
+class TfRS232DownloadSelect;
+class TBRC;
 
 inline const QString kMainTitle = QStringLiteral("行車記錄器台灣標準 – 標準版軟體");
 inline const QString kMainVersion = QStringLiteral(" v1.0.1");
@@ -36,10 +40,16 @@ class TfMain : public QMainWindow {
     void SetInformationWindow(TfInformation* window) { mInformation = window; }
     void SetPasswordWindow(TfInputPasswordEX* window) { mPassword = window; }
     void SetAnalyseWindow(TfAnalyse* window) { mAnalyse = window; }
-    // The Google Maps API key dialog and the download from the recorder belong
-    // to their own parts of the program, which attach them here.
+    // The Google Maps API key dialog belongs to its own part of the program, which attaches it here.
     void SetApiKeyDialog(QDialog* dialog) { mApiKeyDialog = dialog; }
-    void SetDownloadAction(std::function<void()> action) { mDownloadAction = std::move(action); }
+    // The download from the recorder: the choice dialog and the download window.
+    void SetDownloadWindows(TfRS232DownloadSelect* select, TfRS232Download* download) {
+        mDownloadSelect = select;
+        mDownload = download;
+    }
+    // The one frame protocol object of the program; the program start gives it
+    // the way to open serial devices.
+    TBRC& BRC() { return *mBRC; }
 
     // The screen size that the resolution check reads (the window's screen by default).
     void SetScreenSizeSource(std::function<QSize()> source) { mScreenSize = std::move(source); }
@@ -122,7 +132,9 @@ class TfMain : public QMainWindow {
     TfInputPasswordEX* mPassword = nullptr;
     TfAnalyse* mAnalyse = nullptr;
     QDialog* mApiKeyDialog = nullptr;
-    std::function<void()> mDownloadAction;
+    TfRS232DownloadSelect* mDownloadSelect = nullptr;
+    TfRS232Download* mDownload = nullptr;
+    std::unique_ptr<TBRC> mBRC;
     std::function<QSize()> mScreenSize;
     int mVerifierTimeoutMs;
     QAction* mCheckedPort = nullptr;

@@ -1,6 +1,8 @@
 // The record file container: layout, loading rules and the safe writer.
 #include "recordfile/TVDR.h"
+#include "fixtures/LyingRecordFile.h"
 #include "fixtures/VdrFileBuilder.h"
+#include "recordfile/RecordFileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -246,5 +248,94 @@ TEST_F(TVDRTest, WriteFailingHalfWayKeepsTheOldFile) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("previous contents"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+// No recorder writes a file over 256 MiB: a larger one is refused before any
+// memory is taken for it, whatever its header declares, and the load fails
+// instead of ending the program. A file of exactly the limit still loads.
+TEST_F(TVDRTest, FilesLargerThanAnyRecordAreRefusedUnread) {
+    constexpr qint64 kLimit = qint64{256} << 20;
+    // A valid file of exactly the limit: one block filling it (a hole of zeros).
+    QByteArray head = bytes({0, 1, 1}) + QByteArray(18, ' ');
+    const quint32 length = static_cast<quint32>(kLimit - 2 - 23 - 1);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        head += static_cast<char>((length >> shift) & 0xFF);
+    const QString atLimit = writeBytes("limit.vdr", head);
+    {
+        QFile f(atLimit);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(kLimit));
+    }
+    const QString overLimit = path("over.vdr");
+    ASSERT_TRUE(QFile::copy(atLimit, overLimit));
+    {
+        QFile f(overLimit);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(kLimit + 1));
+    }
+    const QString huge = path("huge.vdr");
+    ASSERT_TRUE(WriteLyingRecordFile(huge, qint64{30} << 30));
+
+    EXPECT_EQ(RecordFileBytes::Read(overLimit).status, RecordFileBytes::Status::TooLarge);
+    EXPECT_EQ(RecordFileBytes::Read(huge).status, RecordFileBytes::Status::TooLarge);
+    EXPECT_EQ(RecordFileBytes::Read(path("none.vdr")).status, RecordFileBytes::Status::Missing);
+    EXPECT_EQ(RecordFileBytes::Read(dir.path()).status, RecordFileBytes::Status::CannotRead);
+
+    for (const QString& refused : {overLimit, huge}) {
+        ASSERT_TRUE(vdr.LoadFile(writeBytes("a.vdr", VdrFileBuilder().add(0x02, "old").bytes())));
+        EXPECT_FALSE(vdr.LoadFile(refused)) << refused.toStdString();
+        EXPECT_EQ(vdr.tableCount(), 0);
+        EXPECT_TRUE(vdr.GetData(0x02).empty());
+    }
+    // Bytes in memory follow the same rule.
+    const std::size_t over = static_cast<std::size_t>(kLimit) + 1;
+    EXPECT_FALSE(vdr.LoadBytes(std::make_unique<std::uint8_t[]>(over), over));
+
+    ASSERT_TRUE(vdr.LoadFile(atLimit));
+    EXPECT_EQ(vdr.GetData(0x01).size(), length);
+}
+
+// The signature block of a verified file is the signature, never data: whatever
+// code it carries, GetData finds the file's own block of that code, or none.
+TEST_F(TVDRTest, ExcludedSignatureBlockIsNeverData) {
+    const QByteArray signature(256, '\xA5');
+    for (const int code : {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0xFF}) {
+        SCOPED_TRACE(code);
+        VdrFileBuilder builder;
+        for (int own = 0; own <= 4; ++own) // no control log (05H) of its own
+            builder.add(static_cast<std::uint8_t>(own), QByteArray("own ") + char('0' + own));
+        builder.add(static_cast<std::uint8_t>(code), signature, QStringLiteral("RSA SIGNATURE"));
+        ASSERT_TRUE(builder.loadInto(vdr));
+        const auto text = [&](int c) {
+            const auto d = vdr.GetData(static_cast<std::uint8_t>(c));
+            return QByteArray(reinterpret_cast<const char*>(d.data()), static_cast<qsizetype>(d.size()));
+        };
+        // Taken as it stands, the signature stands in for its code's block.
+        EXPECT_EQ(text(code), signature);
+        EXPECT_EQ(vdr.signatureBlock(), -1);
+
+        vdr.ExcludeSignatureBlock();
+        EXPECT_EQ(vdr.signatureBlock(), 5);
+        EXPECT_EQ(vdr.tableCount(), 6); // still listed in the table
+        for (int own = 0; own <= 4; ++own)
+            EXPECT_EQ(text(own), QByteArray("own ") + char('0' + own)) << own;
+        EXPECT_TRUE(vdr.GetData(0x05).empty());
+        EXPECT_TRUE(vdr.GetData(0xFF).empty());
+
+        // The next load starts without it.
+        ASSERT_TRUE(builder.loadInto(vdr));
+        EXPECT_EQ(vdr.signatureBlock(), -1);
+        EXPECT_EQ(text(code), signature);
+    }
+}
+
+TEST_F(TVDRTest, ReleasedTableHoldsNothing) {
+    ASSERT_TRUE(vdr.LoadFile(writeBytes("a.vdr", VdrFileBuilder().add(0x02, "abc").add(0x04, "d").bytes())));
+    vdr.ExcludeSignatureBlock();
+    vdr.ReleaseTable();
+    EXPECT_EQ(vdr.tableCount(), 0);
+    EXPECT_EQ(vdr.record().nDataBlockCount, 0);
+    EXPECT_EQ(vdr.signatureBlock(), -1);
+    for (int code = 0; code < 256; ++code)
+        EXPECT_TRUE(vdr.GetData(static_cast<std::uint8_t>(code)).empty());
 }
 } // namespace

@@ -66,4 +66,40 @@ TEST(IniFile, BinaryTextNeverFailsLookups) {
     EXPECT_EQ(ini.value("SET", "x"), QByteArray("1"));
     EXPECT_TRUE(ini.text().startsWith(junk.left(10)));
 }
+// Files written by other editors: a UTF-8 byte-order mark before the first
+// section, lines ended by a lone CR (classic Mac) or a mix of ends. Their values
+// are found, and writing keeps the mark and each line's own end.
+TEST(IniFile, ReadsFilesWithAByteOrderMarkOrOtherLineEnds) {
+    struct Case {
+        const char* name;
+        QByteArray text;
+        QByteArray afterWrite; // after A := 9 and the new key C := 3
+    };
+    const Case cases[] = {
+        {"bom_crlf", "\xEF\xBB\xBF[SET]\r\nA=1\r\nB=2\r\n", "\xEF\xBB\xBF[SET]\r\nA=9\r\nB=2\r\nC=3\r\n"},
+        {"cr_only", "[SET]\rA=1\rB=2\r", "[SET]\rA=9\rB=2\rC=3\r"},
+        {"bom_cr_only_no_last_end", "\xEF\xBB\xBF[SET]\rA=1\rB=2", "\xEF\xBB\xBF[SET]\rA=9\rB=2\rC=3\r"},
+        {"mixed", "[SET]\r\nA=1\nB=2\r", "[SET]\r\nA=9\nB=2\rC=3\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IniFile ini;
+        ini.setText(c.text);
+        EXPECT_EQ(ini.text(), c.text);
+        EXPECT_EQ(ini.value("SET", "A"), QByteArray("1"));
+        EXPECT_EQ(ini.value("SET", "B"), QByteArray("2"));
+        ini.setValue("SET", "A", "9");
+        ini.setValue("SET", "C", "3");
+        EXPECT_EQ(ini.text(), c.afterWrite);
+    }
+}
+
+TEST(IniFile, RemovingAKeyRemovesItFromEverySectionOfThatName) {
+    IniFile ini;
+    ini.setText(
+        "[SET]\r\nCaption1=a\r\nPort=1\r\n[X]\r\nCaption1=b\r\n[set]\r\ncaption1=c\r\nCaption1=d\r\n");
+    EXPECT_TRUE(ini.remove("SET", "Caption1"));
+    EXPECT_EQ(ini.text(), QByteArray("[SET]\r\nPort=1\r\n[X]\r\nCaption1=b\r\n[set]\r\n"));
+    EXPECT_FALSE(ini.remove("SET", "Caption1"));
+}
 } // namespace

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 class SettingsStoreTest : public ::testing::Test {
@@ -124,6 +126,112 @@ TEST_F(SettingsStoreTest, CaptionKeysAreDeletedAndHaveNoEffect) {
     // A second run gives the same result.
     LoadSettings();
     EXPECT_EQ(read(kMakerIni), text);
+}
+
+// A file saved by an editor that puts a byte-order mark first, or ends lines
+// with a lone CR: its values count, and no second "[SET]" is added.
+TEST_F(SettingsStoreTest, FileWithAByteOrderMarkOrCrLineEndsIsRead) {
+    const QByteArray body[] = {"[SET]", "TRComPort=5", "MapType=1", "TimeoutSecond=60", "Caption2=Other Co"};
+    struct Case {
+        const char* name;
+        QByteArray start;
+        QByteArray eol;
+    };
+    const Case cases[] = {{"bom_crlf", "\xEF\xBB\xBF", "\r\n"},
+                          {"cr_only", "", "\r"},
+                          {"bom_cr_only", "\xEF\xBB\xBF", "\r"},
+                          {"bom_lf", "\xEF\xBB\xBF", "\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetSettingsState();
+        QByteArray text = c.start;
+        for (const QByteArray& line : body)
+            text += line + c.eol;
+        write(kMakerIni, text);
+        LoadSettings();
+        EXPECT_EQ(TSYS.TRComPort, 5);
+        EXPECT_EQ(TSYS.MapType, 1);
+        EXPECT_EQ(TSYS.Timeout, 60);
+        const QByteArray after = read(kMakerIni);
+        EXPECT_EQ(after, c.start + "[SET]" + c.eol + "TRComPort=5" + c.eol + "MapType=1" + c.eol +
+                             "TimeoutSecond=60" + c.eol);
+    }
+}
+
+TEST_F(SettingsStoreTest, CaptionKeysAreDeletedFromEverySetSection) {
+    write(kMakerIni, "[SET]\r\nCaption1=a\r\nTRComPort=2\r\n[OTHER]\r\nCaption3=kept\r\n"
+                     "[set]\r\ncaption2=b\r\nCaption3=c\r\n");
+    LoadSettings();
+    EXPECT_EQ(TSYS.Caption2, QStringLiteral("凱瑪電子股份有限公司"));
+    EXPECT_EQ(read(kMakerIni), QByteArray("[SET]\r\nTRComPort=2\r\nMapType=2\r\nTimeoutSecond=10\r\n"
+                                          "[OTHER]\r\nCaption3=kept\r\n[set]\r\n"));
+}
+
+// A program folder where nothing can be written: a read-only folder, or for
+// root, whom folder permissions do not stop, a folder of the process file
+// system, which refuses every new file.
+QString ReadOnlyFolder(const QString& inside) {
+    if (::geteuid() == 0) return QStringLiteral("/proc/self/");
+    QDir().mkpath(inside);
+    ::chmod(QFile::encodeName(inside).constData(), 0555);
+    return inside + QLatin1Char('/');
+}
+
+// Settings that cannot be written are reported once, to the handler the windows
+// set, whether the failure came before the handler or after it; the start goes
+// on with the defaults.
+TEST_F(SettingsStoreTest, SettingsThatCannotBeSavedAreReportedOnce) {
+    int reports = 0;
+    SetSettingsSaveFailureHandler([&] { ++reports; });
+    LoadSettings();
+    WriteIniInteger("SET", "TRComPort", 3);
+    EXPECT_FALSE(SettingsSaveFailed());
+    EXPECT_EQ(reports, 0);
+
+    SetExePathOverride(ReadOnlyFolder(folder + QStringLiteral("locked")));
+    ResetSettingsState();
+    SetSettingsSaveFailureHandler([&] { ++reports; });
+    LoadSettings();
+    EXPECT_EQ(TSYS.TRComPort, 1);
+    EXPECT_EQ(TSYS.MapType, 2);
+    EXPECT_TRUE(SettingsSaveFailed());
+    EXPECT_EQ(reports, 1);
+    WriteIniInteger("SET", "TRComPort", 3);
+    LoadSettings();
+    EXPECT_EQ(reports, 1);
+
+    // Failures before the handler is set are reported when it is set.
+    ResetSettingsState();
+    LoadSettings();
+    EXPECT_EQ(reports, 1);
+    SetSettingsSaveFailureHandler([&] { ++reports; });
+    EXPECT_EQ(reports, 2);
+    WriteIniInteger("SET", "MapType", 1);
+    EXPECT_EQ(reports, 2);
+    EXPECT_TRUE(SettingsSaveFailureText().contains(GetExePath()));
+    ::chmod(QFile::encodeName(folder + QStringLiteral("locked")).constData(), 0700);
+}
+
+// A settings file that may be written in a folder that may not: the file is
+// written in place, and nothing is reported (permissions bind only non-root).
+TEST_F(SettingsStoreTest, WritableFileInAReadOnlyFolderIsWrittenInPlace) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root is not held back by folder permissions";
+    const QString locked = folder + QStringLiteral("locked");
+    ASSERT_TRUE(QDir().mkpath(locked));
+    {
+        QFile f(locked + QLatin1Char('/') + kMakerIni);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[SET]\r\nTRComPort=4\r\n");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0555), 0);
+    SetExePathOverride(locked + QLatin1Char('/'));
+    int reports = 0;
+    SetSettingsSaveFailureHandler([&] { ++reports; });
+    LoadSettings();
+    WriteIniInteger("SET", "TRComPort", 6);
+    ::chmod(QFile::encodeName(locked).constData(), 0700);
+    EXPECT_EQ(reports, 0);
+    EXPECT_EQ(ReadIniString("SET", "TRComPort", ""), QStringLiteral("6"));
 }
 
 TEST_F(SettingsStoreTest, ApiKeyThatIsNotValidBase64IsEmpty) {

@@ -1,7 +1,13 @@
 // What a second start of the program sends to the running copy.
 #include "shell/InstanceRequest.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 TEST(InstanceRequest, CarriesAnyPathWhole) {
@@ -34,5 +40,80 @@ TEST(InstanceRequest, KeyBelongsToTheProgramFolder) {
     EXPECT_EQ(InstanceKeyFor(QStringLiteral("/opt/a/")), InstanceKeyFor(QStringLiteral("/opt/a/")));
     EXPECT_NE(InstanceKeyFor(QStringLiteral("/opt/a/")), InstanceKeyFor(QStringLiteral("/opt/b/")));
     EXPECT_TRUE(InstanceKeyFor(QStringLiteral("/opt/a/")).startsWith(QStringLiteral("TRKelmar-")));
+}
+// Sets an environment variable for the life of the object; unset when empty.
+class EnvironmentOverride {
+  public:
+    EnvironmentOverride(const char* name, const QByteArray& value)
+        : mName(name), mHad(qEnvironmentVariableIsSet(name)), mOld(qgetenv(name)) {
+        if (value.isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~EnvironmentOverride() {
+        if (mHad)
+            qputenv(mName, mOld);
+        else
+            qunsetenv(mName);
+    }
+
+  private:
+    const char* mName;
+    bool mHad;
+    QByteArray mOld;
+};
+
+int ModeOf(const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
+// The socket's folder is the user's runtime folder when that is private, else a
+// folder of the user's own in the temporary folder; never one that someone else
+// made, that others may enter, or that is a link.
+TEST(InstanceSocketFolder, BelongsToThisUserAlone) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString tmp = dir.path() + QStringLiteral("/tmp");
+    const QString runtime = dir.path() + QStringLiteral("/runtime");
+    ASSERT_TRUE(QDir().mkpath(tmp));
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    const EnvironmentOverride tmpdir("TMPDIR", QFile::encodeName(tmp));
+    const QString own = tmp + QStringLiteral("/TRKelmar-%1").arg(::geteuid());
+
+    {
+        ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+        const EnvironmentOverride xdg("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        EXPECT_EQ(InstanceSocketFolder(), runtime);
+        EXPECT_FALSE(QFileInfo::exists(own));
+    }
+    for (const QByteArray& notPrivate :
+         {QFile::encodeName(runtime), QByteArray("relative/dir"), QByteArray()}) {
+        ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0755), 0);
+        const EnvironmentOverride xdg("XDG_RUNTIME_DIR", notPrivate);
+        EXPECT_EQ(InstanceSocketFolder(), own) << notPrivate.constData();
+        EXPECT_TRUE(QFileInfo(own).isDir());
+        EXPECT_EQ(ModeOf(own), 0700);
+    }
+
+    const EnvironmentOverride xdg("XDG_RUNTIME_DIR", QByteArray());
+    // The user's own folder, opened to others since: refused, not repaired.
+    ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0755), 0);
+    EXPECT_EQ(InstanceSocketFolder(), QString());
+    // A link in its place, even to a private folder of this user: refused.
+    ASSERT_TRUE(QDir(own).removeRecursively());
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+    ASSERT_TRUE(QFile::link(runtime, own));
+    EXPECT_EQ(InstanceSocketFolder(), QString());
+    ASSERT_TRUE(QFile::remove(own));
+    // Made first by another user (possible to show only when running as root).
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::mkdir(QFile::encodeName(own).constData(), 0700), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(own).constData(), 65534, 65534), 0);
+        EXPECT_EQ(InstanceSocketFolder(), QString());
+        ASSERT_TRUE(QDir(own).removeRecursively());
+    }
+    EXPECT_EQ(InstanceSocketFolder(), own);
 }
 } // namespace

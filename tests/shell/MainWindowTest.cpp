@@ -24,6 +24,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const QString kSet = QStringLiteral("SET");
@@ -266,6 +268,30 @@ TEST_P(ScreenCheck, WarnsOnASmallScreenAndGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(MainWindow, ScreenCheck, ::testing::ValuesIn(kScreens),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A program folder where settings cannot be written: once the password is
+// accepted the user is told once, and a later choice that cannot be saved
+// either does not tell again. (Root is not stopped by folder permissions; the
+// process file system refuses every new file, even root's.)
+TEST_F(MainWindow, SettingsThatCannotBeSavedAreReportedOnce) {
+    const QString locked = folder.file(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(locked));
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0555), 0);
+    SetExePathOverride(::geteuid() == 0 ? QStringLiteral("/proc/self/") : locked + QLatin1Char('/'));
+    ModalScript script(2000);
+    script.answer(QMessageBox::Ok);
+    script.start();
+    create();
+    main->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->IsUnlocked() && script.done(); }, 5000));
+    main->COM[2]->trigger();
+    main->M4GMaps->trigger();
+    QTest::qWait(100);
+    ::chmod(QFile::encodeName(locked).constData(), 0700);
+    EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(script.messages(), QStringList{QStringLiteral("warning:") + SettingsSaveFailureText()});
+    EXPECT_EQ(main->StatusText(0), QStringLiteral(" 通訊埠 : COM3"));
+}
 
 // The open dialog lists record files whatever the case of their extension
 // (downloads end in .VDR), and nothing else.

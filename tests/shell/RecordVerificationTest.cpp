@@ -1,30 +1,31 @@
-// Running the verifier on a record file before it is analysed: the command
-// script, the argument reaching the verifier whole, and what counts as verified.
+// Verifying a record file before it is analysed: the bytes read once are what
+// the verifier checks, the verifier runs directly on a private copy of them, and
+// only its own output decides.
 #include "shell/RecordVerification.h"
 
 #include "ShellFixtures.h"
+#include "recordfile/RecordFileBytes.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 using Kind = VerifyOutcome::Kind;
 
-TEST(SealCheckScript, IsOneLineRunningTheFoldersVerifierOnItsArgument) {
-    EXPECT_EQ(SealCheckScriptText(QStringLiteral("/opt/vdr/")),
-              QByteArray("exec '/opt/vdr/SealCheck' \"$1\" > '/opt/vdr/Result.txt'\n"));
-    // A quote in the folder ends the quoted word, is given escaped, and the word goes on.
-    EXPECT_EQ(SealCheckScriptText(QStringLiteral("/opt/it's $x/")),
-              QByteArray("exec '/opt/it'\\''s $x/SealCheck' \"$1\" > '/opt/it'\\''s $x/Result.txt'\n"));
+std::span<const std::uint8_t> SpanOf(const QByteArray& bytes) {
+    return {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())};
 }
 
 struct ResultCase {
     const char* name;
     bool ended;
-    bool present;
+    bool present; // the verifier ran and its output was read
     const char* bytes;
+    int exitCode;
     Kind kind;
     const char* line;
 };
@@ -33,22 +34,25 @@ void PrintTo(const ResultCase& c, std::ostream* os) {
 }
 
 const ResultCase kResults[] = {
-    {"success", true, true, "Verification SUCCESS\n", Kind::Verified, "Verification SUCCESS"},
-    {"failed", true, true, "Verification FAILED: -3\n", Kind::Failed, "Verification FAILED: -3"},
-    {"first_line_only_crlf", true, true, "File not existed\r\nSUCCESS\r\n", Kind::Failed, "File not existed"},
-    {"no_line_break", true, true, "Unsupported file type", Kind::Failed, "Unsupported file type"},
-    {"file_missing", true, false, "", Kind::NoAnswer, ""},
-    {"file_empty", true, true, "", Kind::NoAnswer, ""},
-    {"empty_first_line", true, true, "\nVerification SUCCESS\n", Kind::NoAnswer, ""},
-    {"did_not_end", false, true, "Verification SUCCESS\n", Kind::NoAnswer, ""},
+    {"success", true, true, "Verification SUCCESS\n", 0, Kind::Verified, "Verification SUCCESS"},
+    {"failed", true, true, "Verification FAILED: -3\n", 252, Kind::Failed, "Verification FAILED: -3"},
+    {"first_line_only_crlf", true, true, "File not existed\r\nSUCCESS\r\n", 253, Kind::Failed,
+     "File not existed"},
+    {"no_line_break", true, true, "Unsupported file type", 254, Kind::Failed, "Unsupported file type"},
+    {"success_line_with_a_failure_status", true, true, "Verification SUCCESS\n", 1, Kind::Failed,
+     "Verification SUCCESS"},
+    {"never_ran", true, false, "", 0, Kind::NoAnswer, ""},
+    {"output_empty", true, true, "", 0, Kind::NoAnswer, ""},
+    {"empty_first_line", true, true, "\nVerification SUCCESS\n", 0, Kind::NoAnswer, ""},
+    {"did_not_end", false, true, "Verification SUCCESS\n", 0, Kind::NoAnswer, ""},
 };
 
 class VerifierResult : public ::testing::TestWithParam<ResultCase> {};
 
 TEST_P(VerifierResult, DecidesByTheFirstLine) {
     const ResultCase& c = GetParam();
-    const VerifyOutcome outcome =
-        InterpretVerifierResult(c.ended, c.present ? std::optional<QByteArray>(c.bytes) : std::nullopt);
+    const VerifyOutcome outcome = InterpretVerifierResult(
+        c.ended, c.present ? std::optional<QByteArray>(c.bytes) : std::nullopt, c.exitCode);
     EXPECT_EQ(outcome.kind, c.kind);
     EXPECT_EQ(outcome.firstLine, QString::fromLatin1(c.line));
 }
@@ -64,7 +68,7 @@ TEST(VerifyQuestion, ShowsTheVerifiersLineOrSaysThatItGaveNone) {
               QStringLiteral("無法成功驗證簽章，是否繼續載入? \n回應訊息：") + kVerifierSilentLine);
 }
 
-// A stand-in verifier in the program folder (or none), run on a record file.
+// A stand-in verifier in the program folder (or none), run on a record file's bytes.
 struct StandInCase {
     const char* name;
     const char* script; // nullptr: no verifier at all
@@ -80,11 +84,17 @@ const StandInCase kStandIns[] = {
     {"verifier_missing", nullptr, 10000, Kind::NoAnswer, ""},
     {"prints_nothing", "exit 0", 10000, Kind::NoAnswer, ""},
     {"prints_an_empty_line", "echo; echo 'Verification SUCCESS'", 10000, Kind::NoAnswer, ""},
-    {"killed", "kill -9 $$", 10000, Kind::NoAnswer, ""},
+    {"killed", "echo 'Verification SUCCESS'; kill -9 $$", 10000, Kind::NoAnswer, ""},
     {"hangs", "sleep 30", 300, Kind::NoAnswer, ""},
     {"answers_failure", "echo 'Verification FAILED: -3'; exit 252", 10000, Kind::Failed,
      "Verification FAILED: -3"},
     {"answers_success", "echo 'Verification SUCCESS'", 10000, Kind::Verified, "Verification SUCCESS"},
+    // Only standard output counts: what lands in the result file does not.
+    {"fails_but_writes_success_into_the_result_file",
+     "echo 'Verification SUCCESS' > Result.txt; echo 'Verification FAILED: -3'; exit 252", 10000,
+     Kind::Failed, "Verification FAILED: -3"},
+    {"silent_but_writes_success_into_the_result_file", "echo 'Verification SUCCESS' > Result.txt", 10000,
+     Kind::NoAnswer, ""},
 };
 
 class StandInVerifier : public ::testing::TestWithParam<StandInCase> {};
@@ -98,11 +108,14 @@ TEST_P(StandInVerifier, GivesItsOutcome) {
     }
     QElapsedTimer timer;
     timer.start();
-    const VerifyOutcome outcome = VDRVerify(folder.file(QStringLiteral("a.vdr")), c.timeoutMs);
+    const VerifyOutcome outcome =
+        VDRVerify(folder.file(QStringLiteral("a.vdr")), SpanOf(QByteArray(300, 'r')), c.timeoutMs);
     EXPECT_EQ(outcome.kind, c.kind);
     EXPECT_EQ(outcome.firstLine, QString::fromLatin1(c.line));
     // A hanging verifier is stopped, not waited for.
     EXPECT_LT(timer.elapsed(), 20000);
+    // The result file holds this run's line, for anyone who looks at it.
+    EXPECT_EQ(folder.read(kSealCheckResult), *c.line ? QByteArray(c.line) + '\n' : QByteArray());
 }
 
 INSTANTIATE_TEST_SUITE_P(RecordVerification, StandInVerifier, ::testing::ValuesIn(kStandIns),
@@ -112,30 +125,66 @@ TEST(RecordVerification, ResultOfAnEarlierRunIsNeverTakenForThisOne) {
     ProgramFolder folder;
     ASSERT_TRUE(folder.isValid());
     folder.write(kSealCheckResult, "Verification SUCCESS\r\n");
-    const VerifyOutcome outcome = VDRVerify(folder.file(QStringLiteral("a.vdr")));
+    const VerifyOutcome outcome = VDRVerify(folder.file(QStringLiteral("a.vdr")), SpanOf("x"));
     EXPECT_EQ(outcome.kind, Kind::NoAnswer);
-    EXPECT_EQ(folder.read(kSealCheckResult), QByteArray()); // the redirection made it anew
+    EXPECT_EQ(folder.read(kSealCheckResult), QByteArray()); // written anew for this run
 }
 
-// Paths with blanks, quotes, shell characters and Chinese, in a program folder
-// that has them too. The stand-in prints its argument count and first argument.
-TEST(RecordVerification, PathReachesTheVerifierAsOneArgument) {
+// Another process rewrites the result file with "SUCCESS" as fast as it can
+// while the verifier runs and after: the answer is still the verifier's own.
+TEST(RecordVerification, ResultFileRewrittenByAnotherProcessChangesNothing) {
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(folder.installFakeVerifier("sleep 0.3; echo 'Verification FAILED: -3'; exit 252"));
+    QProcess writer;
+    writer.setWorkingDirectory(folder.path());
+    writer.start(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), QStringLiteral("while :; do echo 'Verification SUCCESS' > Result.txt; done")});
+    ASSERT_TRUE(writer.waitForStarted());
+    for (int run = 0; run < 3; ++run) {
+        const VerifyOutcome outcome = VDRVerify(folder.file(QStringLiteral("a.vdr")), SpanOf("x"));
+        EXPECT_EQ(outcome.kind, Kind::Failed) << run;
+        EXPECT_EQ(outcome.firstLine, QStringLiteral("Verification FAILED: -3")) << run;
+    }
+    writer.kill();
+    writer.waitForFinished();
+}
+
+// The verifier gets one argument: the path of a copy of exactly the bytes read,
+// under the file's own name (blanks, quotes, shell characters, Chinese), in a
+// folder of its own that only this user may enter and that is gone afterwards.
+// Nothing is run through a shell and no command script is written.
+TEST(RecordVerification, VerifierChecksAPrivateCopyOfTheBytes) {
     ProgramFolder folder(QStringLiteral("prog 'q' \"d\" $HOME `id` ;&|<> 程式"));
     ASSERT_TRUE(folder.isValid());
-    ASSERT_TRUE(folder.installFakeVerifier("printf '%s|%s\\n' \"$#\" \"$1\""));
-    const QString paths[] = {
-        folder.file(QStringLiteral("記錄下載區/D20240101 120000_ABC-1234.VDR")),
-        folder.file(QStringLiteral("it's \"quoted\" $HOME ${x} `touch injected1` $(touch injected2).vdr")),
-        folder.file(QStringLiteral("a;touch injected3;b & c | d > e < f * ? ~ # !.vdr")),
+    ASSERT_TRUE(folder.installFakeVerifier(
+        "d=$(dirname \"$1\"); printf '%s\\t%s\\t%s\\t%s\\t%s\\n' \"$#\" \"$(basename \"$1\")\" "
+        "\"$(stat -c '%a %u' \"$d\")\" \"$(cat \"$1\")\" \"$1\""));
+    const QString names[] = {
+        QStringLiteral("D20240101 120000_ABC-1234.VDR"),
+        QStringLiteral("it's \"quoted\" $HOME ${x} `touch injected1` $(touch injected2).vdr"),
+        QStringLiteral("a;touch injected3;b & c | d > e < f * ? ~ # !.vdr"),
         QStringLiteral("-n  leading dash and  two blanks.vdr"),
         QStringLiteral("back\\slash\\\\ and %1 %%1 %PATH%.vdr"),
     };
-    for (const QString& path : paths) {
-        const VerifyOutcome outcome = VDRVerify(path);
-        EXPECT_EQ(outcome.kind, Kind::Failed) << path.toStdString();
-        EXPECT_EQ(outcome.firstLine, QStringLiteral("1|") + path);
+    const QByteArray bytes = "the bytes as read";
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QString original = folder.file(QStringLiteral("記錄下載區/") + name);
+        const VerifyOutcome outcome = VDRVerify(original, SpanOf(bytes));
+        ASSERT_EQ(outcome.kind, Kind::Failed);
+        const QStringList parts = outcome.firstLine.split(QLatin1Char('\t'));
+        ASSERT_EQ(parts.size(), 5);
+        EXPECT_EQ(parts[0], QStringLiteral("1"));
+        EXPECT_EQ(parts[1], name);
+        EXPECT_EQ(parts[2], QStringLiteral("700 %1").arg(::getuid()));
+        EXPECT_EQ(parts[3], QString::fromLatin1(bytes));
+        const QFileInfo copy(parts[4]);
+        EXPECT_NE(copy.absolutePath(), QFileInfo(original).absolutePath());
+        EXPECT_FALSE(QFileInfo::exists(copy.absolutePath())) << "the private folder is removed";
     }
-    EXPECT_TRUE(QFileInfo::exists(folder.file(kSealCheckScript)));
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("SealCheck.cmd"))));
     const QStringList left = QDir(folder.path()).entryList({QStringLiteral("injected*")});
     EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
 }
@@ -170,7 +219,9 @@ TEST_P(RealVerifier, ChecksTheRecordAtAnAwkwardPath) {
     ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("記錄下載區")));
     const QString path = folder.file(QStringLiteral("記錄下載區/it's a \"record\" $(id); `id`.vdr"));
     ASSERT_TRUE(c.shortFile ? WriteShortRecordFile(path) : WriteRecordFile(path, c.signed_));
-    const VerifyOutcome outcome = VDRVerify(path);
+    const RecordFileBytes file = RecordFileBytes::Read(path);
+    ASSERT_TRUE(file.isRead());
+    const VerifyOutcome outcome = VDRVerify(path, {file.bytes.get(), file.size});
     EXPECT_EQ(outcome.kind, c.kind);
     EXPECT_EQ(outcome.firstLine, QString::fromLatin1(c.line));
 }

@@ -65,7 +65,10 @@ bool WriteRecordFile(const QString& path, bool signed_) {
     builder.add(kBlockTechnicalData, QByteArray(200, '\x11'));
     builder.add(kBlockEventsAndFaults, QByteArray(200, '\x22'));
     if (!builder.write(path)) return false;
-    if (!signed_) return true;
+    return !signed_ || SignRecordFile(path);
+}
+
+bool SignRecordFile(const QString& path) {
     QProcess sign;
     sign.start(QStringLiteral(SEALSIGN_PROGRAM),
                {QStringLiteral("--key"), QStringLiteral(DEV_PRIVATE_KEY_FILE), path});

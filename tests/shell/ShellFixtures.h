@@ -40,6 +40,8 @@ class ProgramFolder {
 // A loadable record file of a few blocks, at least 400 bytes long (longer than
 // any signature); written to path, signed by SealSign when signed is true.
 bool WriteRecordFile(const QString& path, bool signed_);
+// Signs the record file in place with SealSign and the development key.
+bool SignRecordFile(const QString& path);
 // A record shorter than a signature (under 280 bytes), unsigned.
 bool WriteShortRecordFile(const QString& path);
 

@@ -16,7 +16,14 @@
 #include <QProcessEnvironment>
 #include <QTest>
 #include <QUuid>
+#include <cstring>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 QString uniqueKey() {
@@ -41,7 +48,7 @@ TEST(SingleInstance, LaterStartHandsItsFileToTheRunningCopy) {
 
 TEST(SingleInstance, SocketLeftByACopyThatDiedIsTakenOver) {
     const QString key = uniqueKey();
-    const QString leftover = QDir::tempPath() + QLatin1Char('/') + key;
+    const QString leftover = InstanceSocketFolder() + QLatin1Char('/') + key;
     {
         QFile f(leftover);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -53,6 +60,79 @@ TEST(SingleInstance, SocketLeftByACopyThatDiedIsTakenOver) {
     SingleInstance later(key);
     EXPECT_EQ(later.Start(QString(), 300), SingleInstance::Role::HandedOver);
     EXPECT_TRUE(QTest::qWaitFor([&] { return asked; }, 5000));
+}
+
+TEST(SingleInstance, SocketLivesInThePrivateFolder) {
+    SingleInstance first(uniqueKey());
+    ASSERT_EQ(first.Start(QString()), SingleInstance::Role::Primary);
+    ASSERT_FALSE(InstanceSocketFolder().isEmpty());
+    EXPECT_EQ(first.socketPath(), InstanceSocketFolder() + QLatin1Char('/') + first.key());
+    EXPECT_TRUE(IsPrivateFolder(QFileInfo(first.socketPath()).absolutePath()));
+}
+
+// A child process as the given user connects to the socket and sends a request
+// for the file. Its exit status: 0 the request was taken, 1 the connection was
+// dropped unanswered, 2 no connection, 3 the user could not be taken on. The
+// parent's event loop runs meanwhile, so the running copy can answer.
+int HandOverAsUser(uid_t uid, gid_t gid, const QString& socketPath, const QString& file) {
+    const QByteArray path = QFile::encodeName(socketPath);
+    const QByteArray request = EncodeInstanceRequest(file);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= qsizetype(sizeof address.sun_path)) return -1;
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // Only system calls from here on: the child of a threaded process.
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(3);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ::_exit(2);
+        if (::write(fd, request.constData(), static_cast<std::size_t>(request.size())) != request.size())
+            ::_exit(1);
+        timeval wait{5, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        char answer = 0;
+        ::_exit(::read(fd, &answer, 1) == 1 && answer == kRequestTaken ? 0 : 1);
+    }
+    if (pid < 0) return -1;
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0)
+        QTest::qWait(10);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Should the socket ever be reachable by others, the running copy still takes
+// requests only from its own user: another user's request is dropped unread.
+TEST(SingleInstance, RequestsFromAnotherUserAreRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(dir.path()));
+    qunsetenv("XDG_RUNTIME_DIR");
+
+    SingleInstance first(uniqueKey());
+    QStringList received;
+    QObject::connect(&first, &SingleInstance::Requested, [&](const QString& f) { received << f; });
+    const bool primary = first.Start(QString()) == SingleInstance::Role::Primary;
+    qputenv("TMPDIR", oldTmp);
+    if (!oldRuntime.isEmpty()) qputenv("XDG_RUNTIME_DIR", oldRuntime);
+    if (oldTmp.isEmpty()) qunsetenv("TMPDIR");
+    ASSERT_TRUE(primary);
+    // Open the way to the socket for everyone, as a careless setup might.
+    const QString socket = first.socketPath();
+    for (const QString& path : {dir.path(), QFileInfo(socket).absolutePath()})
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0711), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(socket).constData(), 0777), 0);
+
+    EXPECT_EQ(HandOverAsUser(65534, 65534, socket, QStringLiteral("/tmp/other user's.vdr")), 1);
+    QTest::qWait(100);
+    EXPECT_TRUE(received.isEmpty()) << received.join(QLatin1Char(' ')).toStdString();
+    // The same request from this user is taken.
+    EXPECT_EQ(HandOverAsUser(::geteuid(), ::getegid(), socket, QStringLiteral("/tmp/own.vdr")), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 5000));
+    EXPECT_EQ(received, QStringList{QStringLiteral("/tmp/own.vdr")});
 }
 
 struct SecondStartCase {

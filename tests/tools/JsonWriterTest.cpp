@@ -29,14 +29,18 @@ TEST(JsonWriter, TextsReadBackExactly) {
         QString::fromUtf16(u"\U0001F697 car"),
     };
     for (const QString& text : texts) {
+        // Both ways in: as a string, and as UTF-8 bytes already.
+        const QByteArray utf8 = text.toUtf8();
         const QByteArray json = written([&](JsonWriter& out) {
             out.beginArray();
             out.value(text);
+            out.valueUtf8(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
             out.endArray();
         });
         const QJsonDocument doc = QJsonDocument::fromJson(json);
         ASSERT_TRUE(doc.isArray()) << json.constData();
         EXPECT_EQ(doc.array().at(0).toString(), text);
+        EXPECT_EQ(doc.array().at(1).toString(), text);
     }
     // A lone surrogate cannot be written as UTF-8: it becomes the replacement character.
     const QByteArray lone = written([](JsonWriter& out) {

@@ -2,17 +2,20 @@
 
 #include <QProcess>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 // Only a guard against a program that hangs; no test depends on the time taken.
 constexpr int kGuardMilliseconds = 60000;
 } // namespace
 
-ProgramRun ProgramRun::Of(const QString& program, const QStringList& arguments) {
+ProgramRun ProgramRun::Of(const QString& program, const QStringList& arguments, ProgramOutput output) {
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
     process.setStandardInputFile(QProcess::nullDevice());
+    if (output == ProgramOutput::Full) process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    if (output == ProgramOutput::Closed) process.setChildProcessModifier([] { ::close(STDOUT_FILENO); });
     process.start();
     ProgramRun run;
     if (!process.waitForStarted()) return run;
@@ -28,8 +31,8 @@ ProgramRun ProgramRun::Of(const QString& program, const QStringList& arguments) 
     return run;
 }
 
-ProgramRun RunSealCheck(const QStringList& arguments, const QString& program) {
-    return ProgramRun::Of(program.isEmpty() ? QStringLiteral(SEALCHECK_PROGRAM) : program, arguments);
+ProgramRun RunSealCheck(const QStringList& arguments, const QString& program, ProgramOutput output) {
+    return ProgramRun::Of(program.isEmpty() ? QStringLiteral(SEALCHECK_PROGRAM) : program, arguments, output);
 }
 
 ProgramRun RunSealSign(const QStringList& arguments) {

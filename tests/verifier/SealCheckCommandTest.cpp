@@ -18,6 +18,7 @@ constexpr int kExitUsage = 255;
 constexpr int kExitUnsupported = 254;
 constexpr int kExitNotExisted = 253;
 constexpr int kExitFailed = 252;
+constexpr int kExitOutputFailed = 251;
 
 class SealCheckCommand : public ::testing::Test {
   protected:
@@ -223,6 +224,37 @@ TEST_F(SealCheckCommand, FilesWithoutReadAccessCannotBeOpened) {
     // The size decides before the file is opened.
     EXPECT_TRUE(Says(run(lockedShort), "Verification FAILED: -1", kExitFailed));
     ::chmod(Path("closed").toLocal8Bit().constData(), 0700);
+}
+
+// The line is the whole answer: when it cannot be written, the run fails, even
+// for a file that verifies and even for the usage line.
+TEST_F(SealCheckCommand, LineThatCannotBeWrittenEndsInFailure) {
+    const bool genuineVerifies = DevKey::Get().IsEmbeddedInSealCheck();
+    const QString genuine = Write("genuine.vdr", SignedVdr(SampleBlocks()));
+    const QString unsigned_ = Write("unsigned.vdr", WriterVdr(SampleBlocks()));
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        int statusWhenWritten;
+    };
+    const Case cases[] = {
+        {"genuine", {genuine}, genuineVerifies ? 0 : kExitFailed},
+        {"unsigned", {unsigned_}, kExitFailed},
+        {"usage", {}, kExitUsage},
+        {"missing", {Path("gone.vdr")}, kExitNotExisted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramRun written = RunSealCheck(c.arguments);
+        EXPECT_TRUE(written.finished);
+        EXPECT_EQ(written.exitCode, c.statusWhenWritten);
+        for (const ProgramOutput output : {ProgramOutput::Full, ProgramOutput::Closed}) {
+            const ProgramRun run = RunSealCheck(c.arguments, QString(), output);
+            EXPECT_TRUE(run.finished) << int(output);
+            EXPECT_EQ(run.exitCode, kExitOutputFailed) << int(output);
+            EXPECT_TRUE(run.err.isEmpty()) << int(output);
+        }
+    }
 }
 
 } // namespace

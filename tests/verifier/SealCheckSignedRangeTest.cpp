@@ -133,4 +133,40 @@ TEST_F(SealCheckSignedRange, RegionEdgesThroughTheProgram) {
     }
 }
 
+// Files larger than the pieces the verifier reads them in (1 MiB): every piece
+// counts, whatever falls on a piece's edge.
+TEST_F(SealCheckSignedRange, FilesOfSeveralPiecesAreCheckedWhole) {
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    Bytes speed(3 * kPiece + 12345);
+    for (std::size_t i = 0; i < speed.size(); ++i)
+        speed[i] = static_cast<std::uint8_t>(i * 131 + (i >> 11));
+    std::vector<VdrBlock> blocks = SampleBlocks();
+    blocks.push_back({0x01, "detail", speed});
+    const Bytes vdr = SignedVdr(blocks);
+    Bytes content = speed;
+    content.resize(2 * kPiece + 384); // signed bytes end exactly on a piece's edge
+    const Bytes dat = SignedDat(content);
+
+    struct File {
+        const char* name;
+        const Bytes& genuine;
+        std::size_t signedLength;
+        Verify verify;
+    };
+    const File files[] = {{"big.vdr", vdr, vdr.size() - 280, sealcheck::VerifyVdr},
+                          {"big.dat", dat, dat.size() - 384, sealcheck::VerifyDat}};
+    for (const File& file : files) {
+        SCOPED_TRACE(file.name);
+        const QString path = dir.filePath(file.name);
+        const QByteArray native = path.toLocal8Bit();
+        WriteBytes(path, file.genuine);
+        EXPECT_EQ(file.verify(key, native.constData()), 0);
+        for (const std::size_t at :
+             {std::size_t{0}, kPiece - 1, kPiece, 2 * kPiece - 1, 2 * kPiece, file.signedLength - 1}) {
+            WriteBytes(path, Flipped(file.genuine, at));
+            EXPECT_EQ(file.verify(key, native.constData()), -3) << "offset " << at;
+        }
+    }
+}
+
 } // namespace

@@ -23,8 +23,7 @@ void ExportGps(const RecordModels& models, const ExportOptions&, JsonWriter& out
     if (!model.days().isEmpty()) {
         const GpsDetailQuery query(models.gpsModel(), GpsDetailQuery::RangeKey(model.days().first(), u"00"),
                                    GpsDetailQuery::RangeKey(model.days().last(), u"23"));
-        for (qsizetype i = 0; i < query.lineCount(); ++i)
-            out.value(query.line(i));
+        query.ForEachLineUtf8([&out](std::string_view line) { out.valueUtf8(line); });
     }
     out.endArray();
     out.endObject();

@@ -3,8 +3,20 @@
 #include <QIODevice>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace {
+// True when one of the eight bytes at p is a control character, a quote or a
+// backslash (bytes of 80H and above never are).
+bool needsEscape8(const char* p) {
+    std::uint64_t x;
+    std::memcpy(&x, p, sizeof x);
+    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    auto zeroByte = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+    const std::uint64_t below20 = (x - ones * 0x20) & ~x & highs;
+    return (below20 | zeroByte(x ^ (ones * '"')) | zeroByte(x ^ (ones * '\\'))) != 0;
+}
+
 // Levels up to this depth put each member or element on its own line.
 constexpr std::size_t kLineDepth = 3;
 constexpr std::size_t kFlushBytes = 1 << 20;
@@ -80,6 +92,56 @@ void JsonWriter::value(QStringView text) {
 
 void JsonWriter::value(const char* latin1Text) { value(QString::fromLatin1(latin1Text)); }
 
+void JsonWriter::valueUtf8(std::string_view text) {
+    beforeValue();
+    mBuffer += '"';
+    // Runs of bytes that need no escape go in at once; eight bytes are
+    // checked at a time while none of them needs one.
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        while (i + 8 <= text.size() && !needsEscape8(text.data() + i))
+            i += 8;
+        if (i >= text.size()) break;
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80 || (c >= 0x20 && c != '"' && c != '\\')) continue;
+        mBuffer.append(text.data() + run, i - run);
+        escapeAscii(c);
+        run = i + 1;
+    }
+    mBuffer.append(text.data() + run, text.size() - run);
+    mBuffer += '"';
+    maybeFlush();
+}
+
+void JsonWriter::escapeAscii(char32_t c) {
+    switch (c) {
+    case '"':
+        mBuffer += "\\\"";
+        break;
+    case '\\':
+        mBuffer += "\\\\";
+        break;
+    case '\n':
+        mBuffer += "\\n";
+        break;
+    case '\r':
+        mBuffer += "\\r";
+        break;
+    case '\t':
+        mBuffer += "\\t";
+        break;
+    default:
+        if (c < 0x20) {
+            static const char hex[] = "0123456789abcdef";
+            mBuffer += "\\u00";
+            mBuffer += hex[c >> 4];
+            mBuffer += hex[c & 15];
+        } else {
+            mBuffer += static_cast<char>(c);
+        }
+    }
+}
+
 void JsonWriter::value(bool b) {
     beforeValue();
     mBuffer += b ? "true" : "false";
@@ -119,32 +181,7 @@ void JsonWriter::string(QStringView text) {
         else if (c >= 0xD800 && c < 0xE000)
             c = 0xFFFD; // a lone surrogate
         if (c < 0x80) {
-            switch (c) {
-            case '"':
-                mBuffer += "\\\"";
-                break;
-            case '\\':
-                mBuffer += "\\\\";
-                break;
-            case '\n':
-                mBuffer += "\\n";
-                break;
-            case '\r':
-                mBuffer += "\\r";
-                break;
-            case '\t':
-                mBuffer += "\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    static const char hex[] = "0123456789abcdef";
-                    mBuffer += "\\u00";
-                    mBuffer += hex[c >> 4];
-                    mBuffer += hex[c & 15];
-                } else {
-                    mBuffer += static_cast<char>(c);
-                }
-            }
+            escapeAscii(c);
         } else if (c < 0x800) {
             mBuffer += static_cast<char>(0xC0 | (c >> 6));
             mBuffer += static_cast<char>(0x80 | (c & 0x3F));

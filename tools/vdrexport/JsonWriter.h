@@ -7,6 +7,7 @@
 #include <QStringView>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QIODevice;
@@ -30,6 +31,8 @@ class JsonWriter {
     void value(QStringView text);
     void value(const QString& text) { value(QStringView(text)); }
     void value(const char* latin1Text);
+    // A text already in UTF-8 (well formed), written without converting it.
+    void valueUtf8(std::string_view text);
     void value(bool b);
     void value(int n) { value(static_cast<std::int64_t>(n)); }
     void value(std::int64_t n);
@@ -46,6 +49,7 @@ class JsonWriter {
     void beforeValue();
     void newline();
     void string(QStringView text);
+    void escapeAscii(char32_t c);
     void maybeFlush();
 
     QIODevice& mOut;

@@ -2,6 +2,7 @@
 // and every view the analysis window would show for it, decoded by the same
 // stages as the window's loading run.
 #include "analysis/RecordModels.h"
+#include "recordfile/RecordFileBytes.h"
 #include "recordfile/TVDR.h"
 #include "tools/vdrexport/ExportSections.h"
 
@@ -57,7 +58,10 @@ int main(int argc, char** argv) {
                                              options, only);
     out.flush();
     if (!loaded) {
-        std::fprintf(stderr, "VdrExport: %s: not a well-formed record file\n",
+        const bool tooLarge = QFileInfo(file).size() > static_cast<qint64>(kMaxRecordFileBytes);
+        std::fprintf(stderr,
+                     tooLarge ? "VdrExport: %s: larger than any record file (over 256 MiB), not read\n"
+                              : "VdrExport: %s: not a well-formed record file\n",
                      qPrintable(QFileInfo(file).fileName()));
         return 1;
     }

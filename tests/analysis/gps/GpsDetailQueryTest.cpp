@@ -6,6 +6,7 @@
 #include "fixtures/GpsBuilder.h"
 
 #include <QBuffer>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,6 +93,21 @@ TEST(GpsDetail, LineFormat) {
     for (const Case& c : cases)
         EXPECT_EQ(GpsDetailQuery::FormatLine(t, c.gps),
                   QStringLiteral("2021/06/07 23:59:00 (緯,經)=") + QString::fromUtf8(c.tail));
+}
+
+TEST(GpsDetail, CoordinatesRoundAsTheCLibraryDoes) {
+    // Halves that lie just above or below in binary, wider than ten places,
+    // negative: each formatted as "%10.5f" and "%3d" would.
+    const double values[] = {25.033965, 121.999995, 0.123455, 2.5e-6, 7.5e-6, 99999.999995, 123456.789012, -1.5};
+    const DateTimeValue t = *DateTimeValue::fromParts(2021, 6, 7, 0, 0, 0);
+    for (const double v : values) {
+        const TGPSMinute gps{v, -v, 7, -12}; // speed 7, altitude -12
+        char expected[200];
+        std::snprintf(expected, sizeof expected, "(%10.5f,%10.5f)  高度(公尺)：%3d  平均速度(km/h)：%d", v, -v, -12, 7);
+        EXPECT_EQ(GpsDetailQuery::FormatLine(t, gps),
+                  QStringLiteral("2021/06/07 00:00:00 (緯,經)=") + QString::fromUtf8(expected))
+            << v;
+    }
 }
 
 TEST(GpsDetail, BaseTimeOfAnHourKey) {

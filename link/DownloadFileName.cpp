@@ -1,0 +1,15 @@
+#include "link/DownloadFileName.h"
+
+QString FileNamePlate(const QString& plate) {
+    static const QString kRefused = QStringLiteral("/\\:*?\"<>|");
+    QString out = plate;
+    for (QChar& c : out) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || kRefused.contains(c)) c = QLatin1Char('_');
+    }
+    return out;
+}
+
+QString DownloadFileName(const QDateTime& start, const QString& plate) {
+    return QStringLiteral("D%1_%2.VDR")
+        .arg(start.toString(QStringLiteral("yyyyMMdd_HHmmss")), FileNamePlate(plate));
+}

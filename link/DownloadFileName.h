@@ -1,0 +1,15 @@
+#pragma once
+// The name of a downloaded record file: "D%s_%s.VDR" with the run's start time
+// as yyyymmdd_hhnnss and the vehicle's plate.
+#include <QDateTime>
+#include <QString>
+
+// The folder of downloaded records in the program folder.
+inline const QString kDownloadFolderName = QStringLiteral("記錄下載區");
+
+// The plate as it goes into a file name: every character that a file system
+// refuses or reads as a folder separator (/ \ : * ? " < > | and the control
+// characters) becomes "_". The plate inside the file is never changed.
+QString FileNamePlate(const QString& plate);
+
+QString DownloadFileName(const QDateTime& start, const QString& plate);
