@@ -30,6 +30,8 @@ void ExportDriverAll(const RecordModels& models, const ExportOptions& options, J
 void ExportGps(const RecordModels& models, const ExportOptions& options, JsonWriter& out);       // "gps"
 void ExportSpeed(const RecordModels& models, const ExportOptions& options, JsonWriter& out);     // "speed"
 void ExportControl(const RecordModels& models, const ExportOptions& options, JsonWriter& out);   // "control"
+void ExportGpsSpeed(const RecordModels& models, const ExportOptions& options, JsonWriter& out);  // "gpsSpeed"
+void ExportSpeedAll(const RecordModels& models, const ExportOptions& options, JsonWriter& out);  // "speedAll"
 
 // The keys in document order (the order the loading run decodes their blocks).
 const std::vector<ExportKey>& ExportKeys();
