@@ -12,7 +12,7 @@
 
 namespace {
 // The list is filled in pieces of this many rows, with a pump between them.
-constexpr std::size_t kRowsAtOnce = 4096;
+constexpr std::size_t kRowsAtOnce = 1024;
 } // namespace
 
 ControlPage::ControlPage(QWidget* tabSheet, const RecordModels& models) : QWidget(tabSheet), mModels(models) {

@@ -3,11 +3,13 @@
 #include "analysis/RecordModels.h"
 #include "analysis/ui/SheetLayout.h"
 #include "analysis/ui/StatusPanels.h"
+#include "charts/ui/GpsSpeedChart.h"
 #include "maps/ui/MapOpener.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -50,8 +52,18 @@ GpsDayPage::GpsDayPage(QWidget* tabSheet, const RecordModels& models, StatusPane
     leftLayout->addWidget(TV4GPS);
     leftLayout->addStretch(1);
     mRow->addWidget(left);
-    mRow->addStretch(1);
+    // The chart is wider than the tab: the day is read with the scroll bar.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("SB4GPSSpeed"));
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    mChart = new GpsSpeedChart;
+    scroll->setWidget(mChart);
+    mRow->addWidget(scroll, 1);
     placeOnSheet(tabSheet, this);
+    connect(this, &GpsDayPage::GpsDayChanged, mChart, &GpsSpeedChart::CB4GPSDateChange);
+    connect(mChart, &GpsSpeedChart::CB4GPSGridClicked, this, &GpsDayPage::CB4GPSDateChange);
 
     connect(CB4GPSDate, &QComboBox::currentIndexChanged, this, [this] {
         if (!mFilling) CB4GPSDateChange();
@@ -59,6 +71,8 @@ GpsDayPage::GpsDayPage(QWidget* tabSheet, const RecordModels& models, StatusPane
 }
 
 void GpsDayPage::Clear() {
+    mChart->setGpsModel(mModels.gpsModel());
+    mChart->CB4GPSDateChange(QString());
     mFilling = true;
     CB4GPSDate->clear();
     mFilling = false;
@@ -67,6 +81,7 @@ void GpsDayPage::Clear() {
 
 void GpsDayPage::Show() {
     Clear();
+    mChart->setPlate(mModels.mszVechileID());
     const QStringList& days = mModels.mGPSHour().days();
     if (days.isEmpty()) return;
     mFilling = true;

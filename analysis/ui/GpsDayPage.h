@@ -3,6 +3,7 @@
 // stays hidden and empty); the position speed chart fills the rest of the tab.
 #include <QWidget>
 
+class GpsSpeedChart;
 class QComboBox;
 class QHBoxLayout;
 class QTreeWidget;
@@ -25,7 +26,8 @@ class GpsDayPage : public QWidget {
 
     QComboBox* CB4GPSDate = nullptr;
     QTreeWidget* TV4GPS = nullptr;
-    // Where the position speed chart goes: to the right of the left panel.
+    // The position speed chart TC4GPSSpeed, in a scroll box right of the left panel.
+    GpsSpeedChart* chart() const { return mChart; }
     QHBoxLayout* chartArea() const { return mRow; }
 
   public slots:
@@ -44,5 +46,6 @@ class GpsDayPage : public QWidget {
     const RecordModels& mModels;
     StatusPanels& mStatus;
     QHBoxLayout* mRow = nullptr;
+    GpsSpeedChart* mChart = nullptr;
     bool mFilling = false;
 };

@@ -2,6 +2,7 @@
 
 #include "analysis/RecordModels.h"
 #include "analysis/ui/SheetLayout.h"
+#include "charts/ui/SpeedAllChart.h"
 #include "settings/Tools.h"
 
 #include <QComboBox>
@@ -18,12 +19,8 @@ SpeedDayPage::SpeedDayPage(QWidget* tabSheet, const RecordModels& models) : QWid
     setObjectName(QStringLiteral("SpeedDayPage"));
     mLayout = new QVBoxLayout(this);
     mLayout->setContentsMargins(0, 0, 0, 0);
-    auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(0, 4, 8, 0);
-    bar->addStretch(1);
     Label4 = new QLabel(QStringLiteral("指定日期"), this);
     Label4->setObjectName(QStringLiteral("Label4"));
-    bar->addWidget(Label4);
     CB4SpeedAllDate = new QComboBox(this);
     CB4SpeedAllDate->setObjectName(QStringLiteral("CB4SpeedAllDate"));
     CB4SpeedAllDate->setFixedWidth(kDayBoxWidth);
@@ -32,15 +29,17 @@ SpeedDayPage::SpeedDayPage(QWidget* tabSheet, const RecordModels& models) : QWid
     CB4SpeedAllDate->setStyleSheet(QStringLiteral(
         "QComboBox { background-color: rgb(128, 255, 255); }"
         "QComboBox QAbstractItemView { selection-background-color: rgb(0, 0, 160); selection-color: white; }"));
-    bar->addWidget(CB4SpeedAllDate);
-    mLayout->addLayout(bar);
-    mLayout->addStretch(1);
+    mChart = new SpeedAllChart(this);
+    mChart->attachDateBox(Label4, CB4SpeedAllDate);
+    mLayout->addWidget(mChart, 1);
     placeOnSheet(tabSheet, this);
     FillDays();
 
     connect(CB4SpeedAllDate, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!mFilling) emit CB4SpeedAllDateChanged(index);
     });
+    connect(this, &SpeedDayPage::CB4SpeedAllDateChanged, mChart,
+            [this](int index) { mChart->CB4SpeedAllDateChange(CB4SpeedAllDate->itemText(index)); });
 }
 
 void SpeedDayPage::FillDays() {
@@ -52,6 +51,10 @@ void SpeedDayPage::FillDays() {
 }
 
 void SpeedDayPage::Clear() {
+    mChart->setSpeedModel(mModels.speedModel());
+    mChart->setDrivers(&mModels.gmDI());
+    mChart->CB4SpeedAllDateChange(SpeedModel::kAllDays);
+    mChart->clearChart();
     mFilling = true;
     CB4SpeedAllDate->clear();
     CB4SpeedAllDate->addItem(SpeedModel::kAllDays);
@@ -60,6 +63,9 @@ void SpeedDayPage::Clear() {
 }
 
 void SpeedDayPage::Show() {
+    mChart->setSpeedModel(mModels.speedModel());
+    mChart->setDrivers(&mModels.gmDI());
+    mChart->setPlate(mModels.mszVechileID());
     FillDays();
     if (!mModels.hasSpeed()) return;
     const int day = mModels.mszSpeedList().defaultDayIndex(IsTestCentreEdition());

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QComboBox;
+class SpeedAllChart;
 class QLabel;
 class QVBoxLayout;
 class RecordModels;
@@ -24,7 +25,9 @@ class SpeedDayPage : public QWidget {
 
     QLabel* Label4 = nullptr;
     QComboBox* CB4SpeedAllDate = nullptr;
-    // Where the whole-day chart goes: below the day box, stretched.
+    // The whole-day chart TC4SpeedAll, filling the tab; the day box sits in
+    // its top right corner.
+    SpeedAllChart* chart() const { return mChart; }
     QVBoxLayout* chartArea() const { return mLayout; }
 
   signals:
@@ -37,5 +40,6 @@ class SpeedDayPage : public QWidget {
 
     const RecordModels& mModels;
     QVBoxLayout* mLayout = nullptr;
+    SpeedAllChart* mChart = nullptr;
     bool mFilling = false;
 };

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class MinuteSpeedChart;
 class QHBoxLayout;
 class QTreeView;
 class RecordModels;
@@ -30,6 +31,8 @@ class SpeedMinutePage : public QWidget {
     int TC4SpeedTag() const;
 
     QTreeView* TV4Speed = nullptr;
+    // The minute chart TC4Speed, to the right of the tree.
+    MinuteSpeedChart* chart() const { return mChart; }
     // Where the minute chart goes: to the right of the tree.
     QHBoxLayout* chartArea() const { return mRow; }
 
@@ -38,7 +41,11 @@ class SpeedMinutePage : public QWidget {
     void CB4SpeedLimitChangeRequested();
 
   private:
+    // The tree's current node as the chart takes it; the chart redraws.
+    void TV4SpeedClick();
+
     const RecordModels& mModels;
+    MinuteSpeedChart* mChart = nullptr;
     SpeedTreeModel* mTree = nullptr;
     QHBoxLayout* mRow = nullptr;
 };

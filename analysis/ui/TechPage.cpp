@@ -7,20 +7,27 @@
 #include <QLayout>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 // While a tree is built, pump is called once every this many nodes.
 constexpr int kPumpNodes = 2048;
 
-QTreeWidgetItem* makeItem(const TechDataNode& node, const std::function<void()>& pump, int& made) {
-    auto* item = new QTreeWidgetItem(QStringList{node.text});
-    if (pump && ++made % kPumpNodes == 0) pump();
-    QList<QTreeWidgetItem*> children;
-    children.reserve(static_cast<qsizetype>(node.children.size()));
-    for (const TechDataNode& c : node.children)
-        children.append(makeItem(c, pump, made));
-    item->addChildren(children);
-    return item;
+// Adds the nodes under `node` to `item`, a few thousand at a time with a pump
+// in between, so that even 65,535 calibrations go in without a long pause.
+void addChildren(QTreeWidgetItem* item, const TechDataNode& node, const std::function<void()>& pump) {
+    const std::size_t n = node.children.size();
+    for (std::size_t from = 0; from < n; from += kPumpNodes) {
+        QList<QTreeWidgetItem*> chunk;
+        const std::size_t to = std::min(n, from + kPumpNodes);
+        chunk.reserve(static_cast<qsizetype>(to - from));
+        for (std::size_t i = from; i < to; ++i)
+            chunk.append(new QTreeWidgetItem(QStringList{node.children[i].text}));
+        item->addChildren(chunk);
+        for (std::size_t i = from; i < to; ++i)
+            addChildren(item->child(static_cast<int>(i)), node.children[i], pump);
+        if (pump && to - from == static_cast<std::size_t>(kPumpNodes)) pump();
+    }
 }
 
 bool isAncestor(const QTreeWidgetItem* ancestor, const QTreeWidgetItem* item) {
@@ -54,9 +61,9 @@ void TechPage::Show(const std::function<void()>& pump) {
     TV4Tech->clear();
     const TechData& data = mModels.tech();
     if (!data.root) return;
-    int made = 0;
-    QTreeWidgetItem* root = makeItem(*data.root, pump, made);
+    auto* root = new QTreeWidgetItem(QStringList{data.root->text});
     TV4Tech->addTopLevelItem(root);
+    addChildren(root, *data.root, pump);
     if (root->childCount() > 0) TV4Tech->setCurrentItem(root->child(0));
 }
 

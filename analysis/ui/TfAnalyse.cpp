@@ -9,6 +9,9 @@
 #include "analysis/ui/SpeedMinutePage.h"
 #include "analysis/ui/TechPage.h"
 #include "analysis/ui/TfAnalyseProgress.h"
+#include "charts/ui/GpsSpeedChart.h"
+#include "charts/ui/MinuteSpeedChart.h"
+#include "charts/ui/SpeedAllChart.h"
 #include "recordfile/TVDR.h"
 #include "settings/Clock.h"
 #include "settings/Tools.h"
@@ -19,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -166,6 +170,7 @@ void TfAnalyse::FormCreate() {
     // detail range box redraws the position day.
     connect(mGpsDayPage, &GpsDayPage::GpsDayChanged, mGpsDetailPage, &GpsDetailPage::ClearText);
     connect(mGpsDetailPage, &GpsDetailPage::RangeChanged, mGpsDayPage, &GpsDayPage::CB4GPSDateChange);
+    ConnectCharts();
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -190,6 +195,26 @@ void TfAnalyse::FormCreate() {
     connect(TB4GPS, &QToolButton::clicked, mGpsDayPage, &GpsDayPage::TB4GPSClick);
     connect(PageControl1, &QTabWidget::currentChanged, this, &TfAnalyse::PageControl1Change);
     PageControl1Change(PageControl1->currentIndex());
+}
+
+// The speed charts: their status texts, the whole-record series built while
+// events are handled, the print button, and Alt + Left/Right for the minute
+// chart wherever the focus is in the window.
+void TfAnalyse::ConnectCharts() {
+    for (SpeedChartWidget* chart : std::initializer_list<SpeedChartWidget*>{
+             mSpeedMinutePage->chart(), mSpeedDayPage->chart(), mGpsDayPage->chart()})
+        connect(chart, &SpeedChartWidget::statusText, this, &TfAnalyse::SetStatusText);
+    mSpeedDayPage->chart()->setPump([this] { ProcessMessages(); });
+    connect(TB4SpeedPrint, &QToolButton::clicked, this, [this] {
+        QWidget* page = PageControl1->currentWidget();
+        if (page == TS4Speed) mSpeedMinutePage->chart()->TB4SpeedPrintClick();
+        if (page == TS4GPS) mGpsDayPage->chart()->TB4SpeedPrintClick();
+    });
+    for (const int key : {int(Qt::Key_Left), int(Qt::Key_Right)}) {
+        auto* step = new QShortcut(QKeySequence(Qt::ALT | key), this);
+        connect(step, &QShortcut::activated, this,
+                [this, key] { mSpeedMinutePage->chart()->FormKeyDown(key, Qt::AltModifier); });
+    }
 }
 
 void TfAnalyse::SetToolVisible(QToolButton* button, bool visible) {

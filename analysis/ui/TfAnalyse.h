@@ -141,6 +141,7 @@ class TfAnalyse : public QDialog, public StatusPanels {
     void FormCreate();
     void FormShow();
     void SetToolVisible(QToolButton* button, bool visible);
+    void ConnectCharts();
     void RunStage(int stage);
     void ClearViews();
     bool LoadRecord();

@@ -7,7 +7,8 @@
 const std::vector<ExportKey>& ExportKeys() {
     static const std::vector<ExportKey> kKeys = {
         {"events", ExportEvents}, {"tech", ExportTech}, {"plate", ExportPlate}, {"driver", ExportDriver},
-        {"driverAll", ExportDriverAll}, {"gps", ExportGps}, {"map", ExportMap}, {"speed", ExportSpeed}, {"control", ExportControl},
+        {"driverAll", ExportDriverAll}, {"gps", ExportGps}, {"map", ExportMap}, {"gpsSpeed", ExportGpsSpeed},
+        {"speed", ExportSpeed}, {"speedAll", ExportSpeedAll}, {"control", ExportControl},
     };
     return kKeys;
 }

@@ -31,6 +31,8 @@ void ExportGps(const RecordModels& models, const ExportOptions& options, JsonWri
 void ExportMap(const RecordModels& models, const ExportOptions& options, JsonWriter& out);       // "map"
 void ExportSpeed(const RecordModels& models, const ExportOptions& options, JsonWriter& out);     // "speed"
 void ExportControl(const RecordModels& models, const ExportOptions& options, JsonWriter& out);   // "control"
+void ExportGpsSpeed(const RecordModels& models, const ExportOptions& options, JsonWriter& out);  // "gpsSpeed"
+void ExportSpeedAll(const RecordModels& models, const ExportOptions& options, JsonWriter& out);  // "speedAll"
 
 // The keys in document order (the order the loading run decodes their blocks).
 const std::vector<ExportKey>& ExportKeys();

@@ -1,0 +1,132 @@
+// The whole-day chart window offscreen at the largest record, 65,535 minutes
+// (7.9 million samples) with "全部" chosen: the time to the first paint with
+// the longest stretch without event handling while the series is handed to
+// the line, the memory the line takes, then a full replot, a Ctrl + drag zoom
+// in and out, one step of the drag overlay and one mouse read-out.
+// A Qt Test benchmark (QBENCHMARK), run as its own program.
+#include "analysis/SpeedDecoder.h"
+#include "charts/ui/DragOverlay.h"
+#include "charts/ui/SpeedAllChart.h"
+#include "fixtures/SpeedBuilder.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMouseEvent>
+#include <QTest>
+#include <cmath>
+#include <memory>
+
+namespace {
+constexpr int kMinutes = 65535;
+
+double residentMB() {
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = f.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * 4096.0 / (1024.0 * 1024.0) : 0;
+}
+
+void send(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons,
+          Qt::KeyboardModifiers modifiers) {
+    QMouseEvent e(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), button, buttons, modifiers);
+    QApplication::sendEvent(w, &e);
+}
+} // namespace
+
+class ChartWidgetsBench : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() {
+        SpeedBuilder b;
+        const DateTimeValue start = *DateTimeValue::fromParts(2024, 1, 1, 5, 0, 0);
+        for (int i = 0; i < kMinutes; ++i) {
+            SpeedBuilder::Samples s;
+            for (int j = 0; j < 120; ++j)
+                s[static_cast<std::size_t>(j)] =
+                    static_cast<std::uint8_t>(60 + 40 * std::sin((i * 120 + j) / 900.0));
+            b.minute(start + i * DateTimeValue::kMsPerMinute, s);
+        }
+        const QByteArray block = b.bytes();
+        mModel = DecodeSpeedRecord(Bytes(reinterpret_cast<const std::uint8_t*>(block.constData()),
+                                         static_cast<std::size_t>(block.size())));
+        mChart = std::make_unique<SpeedAllChart>();
+        mChart->resize(1270, 600);
+        mChart->show();
+        QVERIFY(QTest::qWaitForWindowExposed(mChart.get()));
+        mChart->setSpeedModel(mModel);
+    }
+
+    void firstPaint() {
+        QElapsedTimer clock;
+        qint64 last = 0, longest = 0;
+        mChart->setPump([&] {
+            const qint64 now = clock.nsecsElapsed();
+            longest = std::max(longest, now - last);
+            QCoreApplication::processEvents();
+            last = clock.nsecsElapsed();
+        });
+        const double before = residentMB();
+        clock.start();
+        mChart->CB4SpeedAllDateChange(QStringLiteral("全部"));
+        mChart->replot(QCustomPlot::rpImmediateRefresh);
+        const qint64 total = clock.nsecsElapsed();
+        longest = std::max(longest, total - last);
+        mChart->setPump({});
+        qInfo("line: %lld points drawn for %lld samples", static_cast<long long>(mChart->line()->dataCount()),
+              static_cast<long long>(mChart->series().count()));
+        QCOMPARE(mChart->series().count(), std::int64_t(kMinutes) * 120);
+        qInfo("first paint: %.1f ms; longest stretch without events: %.1f ms; memory taken: %.1f MB",
+              total / 1e6, longest / 1e6, residentMB() - before);
+    }
+
+    void fullReplot() {
+        QBENCHMARK {
+            mChart->replot(QCustomPlot::rpImmediateRefresh);
+        }
+    }
+
+    void zoomInAndOut() {
+        const int y = mChart->height() / 2;
+        const int x1 = mChart->width() / 3, x2 = x1 + 40;
+        bool in = true;
+        QBENCHMARK {
+            // Ctrl + drag to the right zooms in (about a day), to the left returns.
+            const int from = in ? x1 : x2, to = in ? x2 : x1;
+            send(mChart.get(), QEvent::MouseButtonPress, {from, y}, Qt::LeftButton, Qt::LeftButton,
+                 Qt::ControlModifier);
+            send(mChart.get(), QEvent::MouseButtonRelease, {to, y}, Qt::LeftButton, Qt::NoButton,
+                 Qt::ControlModifier);
+            mChart->replot(QCustomPlot::rpImmediateRefresh);
+            in = !in;
+        }
+    }
+
+    void dragOverlayStep() {
+        int x = 300;
+        QBENCHMARK {
+            mChart->overlay()->DrawBlock(200, x);
+            mChart->repaint();
+            x = x < 900 ? x + 1 : 300;
+        }
+        mChart->overlay()->hideBlock();
+    }
+
+    void mouseReadOut() {
+        const int y = mChart->height() / 2;
+        int x = 200;
+        QBENCHMARK {
+            send(mChart.get(), QEvent::MouseMove, {x, y}, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            x = x < 1100 ? x + 1 : 200;
+        }
+    }
+
+    void cleanupTestCase() { mChart.reset(); }
+
+  private:
+    std::shared_ptr<const SpeedModel> mModel;
+    std::unique_ptr<SpeedAllChart> mChart;
+};
+
+QTEST_MAIN(ChartWidgetsBench)
+#include "bench_chart_widgets.moc"

@@ -1,0 +1,84 @@
+#pragma once
+// The whole-day speed chart TC4SpeedAll: every half-second sample of the
+// whole record ("全部") or of one day, with the span, plate and distance in
+// its title; while "全部" is chosen, Ctrl + drag to the right zooms into a
+// range and Ctrl + drag to the left (or a Ctrl + click) returns to the full
+// range; a read-out with the driver and the distances follows the mouse.
+//
+// A page hands it the models and the chosen day item; it reports status texts
+// through statusText().
+#include "analysis/SpeedModel.h"
+#include "analysis/TDriverInfo.h"
+#include "charts/SpeedAllChartData.h"
+#include "charts/ui/SpeedChartWidget.h"
+
+#include <functional>
+#include <memory>
+
+class DragOverlay;
+
+class SpeedAllChart : public SpeedChartWidget {
+    Q_OBJECT
+  public:
+    explicit SpeedAllChart(QWidget* parent = nullptr);
+
+    void setSpeedModel(std::shared_ptr<const SpeedModel> model) { mModel = std::move(model); }
+    void setDrivers(const std::vector<TDriverInfo>* drivers) { mDrivers = drivers; }
+    void setPlate(const QString& plate) { mPlate = plate; }
+    // Called while a long series is handed to the line (the loading run pumps events).
+    void setPump(std::function<void()> pump) { mPump = std::move(pump); }
+    // Whether the whole-day tab is the active page (default: the chart is visible).
+    void setActivePageCheck(std::function<bool()> check) { mActivePage = std::move(check); }
+
+    // Puts the day box and its caption into the chart's top right corner.
+    void attachDateBox(QLabel* caption, QComboBox* box);
+
+    // The day box changed to the item ("全部" or "yyyy/mm/dd"): busy cursor,
+    // L4Zoom visible only for "全部", SpeedAllDraw.
+    void CB4SpeedAllDateChange(const QString& item);
+    void SpeedAllDraw();
+    void CB4SpeedAllGRidClick();
+    void CB4SpeedAllLimitChange();
+
+    const SpeedAllChartData& data() const { return mData; }
+    bool FgBlock() const { return mFgBlock; }
+    const QString& dayItem() const { return mDay; }
+    DragOverlay* overlay() const { return mOverlay; }
+
+    QCheckBox* CB4SpeedAllGRid = nullptr;
+    QLabel* Label8 = nullptr;
+    QComboBox* CB4SpeedAllLimit = nullptr;
+    QLabel* L4Zoom = nullptr;
+    QLabel* L4TrackAll = nullptr;
+    QLabel* L4TrackAll2 = nullptr;
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void TC4SpeedAllMouseMove(Qt::KeyboardModifiers modifiers, int X, int Y);
+    void DrawBlockInfo();
+    bool activePage() const { return mActivePage ? mActivePage() : isVisible(); }
+    void placeDateBox();
+
+    std::shared_ptr<const SpeedModel> mModel;
+    const std::vector<TDriverInfo>* mDrivers = nullptr;
+    QString mPlate = QStringLiteral("未知車牌");
+    QString mDay = SpeedModel::kAllDays;
+    std::function<void()> mPump;
+    std::function<bool()> mActivePage;
+    SpeedAllChartData mData;
+    DragOverlay* mOverlay = nullptr;
+    QLabel* mDateCaption = nullptr;
+    QComboBox* mDateBox = nullptr;
+
+    bool mFgBlock = false;
+    int fBlockX1 = 0;
+    int fBlockY1 = 0;
+    int fBlockX2 = 0;
+    int fBlockY2 = 0;
+};
