@@ -9,6 +9,16 @@ using TestApplication = QApplication;
 using TestApplication = QCoreApplication;
 #endif
 
+// The sanitizers' settings of every test program (a sanitized build reads
+// them at start; the environment can still override them).
+extern "C" const char* __asan_default_options() {
+    return "halt_on_error=1:detect_leaks=1:strict_string_checks=1";
+}
+extern "C" const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
+extern "C" const char* __lsan_default_options() {
+    return "suppressions=" VDR_LSAN_SUPPRESSIONS ":print_suppressions=0";
+}
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
