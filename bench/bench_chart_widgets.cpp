@@ -7,7 +7,7 @@
 #include "analysis/SpeedDecoder.h"
 #include "charts/ui/DragOverlay.h"
 #include "charts/ui/SpeedAllChart.h"
-#include "fixtures/SpeedBuilder.h"
+#include "fixtures/MaximalRecord.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -38,16 +38,7 @@ class ChartWidgetsBench : public QObject {
     Q_OBJECT
   private slots:
     void initTestCase() {
-        SpeedBuilder b;
-        const DateTimeValue start = *DateTimeValue::fromParts(2024, 1, 1, 5, 0, 0);
-        for (int i = 0; i < kMinutes; ++i) {
-            SpeedBuilder::Samples s;
-            for (int j = 0; j < 120; ++j)
-                s[static_cast<std::size_t>(j)] =
-                    static_cast<std::uint8_t>(60 + 40 * std::sin((i * 120 + j) / 900.0));
-            b.minute(start + i * DateTimeValue::kMsPerMinute, s);
-        }
-        const QByteArray block = b.bytes();
+        const QByteArray block = FullSpeedBlock(kMinutes);
         mModel = DecodeSpeedRecord(Bytes(reinterpret_cast<const std::uint8_t*>(block.constData()),
                                          static_cast<std::size_t>(block.size())));
         mChart = std::make_unique<SpeedAllChart>();

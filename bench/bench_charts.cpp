@@ -9,7 +9,7 @@
 #include "charts/MinuteChartData.h"
 #include "charts/SpeedAllChartData.h"
 #include "fixtures/GpsBuilder.h"
-#include "fixtures/SpeedBuilder.h"
+#include "fixtures/MaximalRecord.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -30,15 +30,7 @@ DateTimeValue start() {
 
 const SpeedModel& speedModel() {
     static const auto model = [] {
-        SpeedBuilder b;
-        for (int i = 0; i < kMinutes; ++i) {
-            SpeedBuilder::Samples s;
-            for (int j = 0; j < 120; ++j)
-                s[static_cast<std::size_t>(j)] =
-                    static_cast<std::uint8_t>(60 + 40 * std::sin((i * 120 + j) / 900.0));
-            b.minute(start() + i * DateTimeValue::kMsPerMinute, s);
-        }
-        return DecodeSpeedRecord(view(b.bytes()));
+        return DecodeSpeedRecord(view(FullSpeedBlock(kMinutes)));
     }();
     return *model;
 }

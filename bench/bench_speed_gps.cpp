@@ -9,8 +9,7 @@
 #include "analysis/GpsDetailQuery.h"
 #include "analysis/SpeedDecoder.h"
 #include "analysis/SpeedTreeModel.h"
-#include "fixtures/GpsBuilder.h"
-#include "fixtures/SpeedBuilder.h"
+#include "fixtures/MaximalRecord.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -32,40 +31,13 @@ Bytes view(const QByteArray& b) {
     return Bytes(reinterpret_cast<const std::uint8_t*>(b.constData()), static_cast<std::size_t>(b.size()));
 }
 
-DateTimeValue start() {
-    return *DateTimeValue::fromParts(2024, 1, 1, 5, 0, 0);
-}
-
-// Driving days: a minute record every minute, speeds drifting with the hour.
 const QByteArray& speedBlock() {
-    static const QByteArray block = [] {
-        SpeedBuilder b;
-        for (int i = 0; i < kSpeedRecords; ++i) {
-            SpeedBuilder::Samples s;
-            for (int j = 0; j < 120; ++j)
-                s[static_cast<std::size_t>(j)] =
-                    static_cast<std::uint8_t>(60 + 40 * std::sin((i * 120 + j) / 900.0));
-            b.minute(start() + i * DateTimeValue::kMsPerMinute, s);
-        }
-        return b.bytes();
-    }();
+    static const QByteArray block = FullSpeedBlock(kSpeedRecords);
     return block;
 }
 
-// Consecutive hours with a fix in every minute, wandering around Taipei.
 const QByteArray& gpsBlock() {
-    static const QByteArray block = [] {
-        GpsBuilder b;
-        for (int h = 0; h < kGpsRecords; ++h) {
-            b.hour(start() + h * DateTimeValue::kMsPerHour);
-            for (int m = 0; m < 60; ++m) {
-                const double t = (h * 60 + m) / 500.0;
-                b.fix(m, 25.033964 + 0.2 * std::sin(t), 121.56446 + 0.2 * std::cos(t), 35 + (m % 40),
-                      40 + (m % 60));
-            }
-        }
-        return b.bytes();
-    }();
+    static const QByteArray block = FullGpsBlock(kGpsRecords);
     return block;
 }
 

@@ -3,6 +3,7 @@
 #include "analysis/ControlLogDecoder.h"
 #include "analysis/RecordModels.h"
 #include "analysis/ui/SheetLayout.h"
+#include "analysis/ui/UniformRowDelegate.h"
 
 #include <QHeaderView>
 #include <QLayout>

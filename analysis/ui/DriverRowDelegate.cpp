@@ -1,6 +1,6 @@
 #include "analysis/ui/DriverRowDelegate.h"
 
-#include "analysis/ui/SheetLayout.h"
+#include "analysis/ui/UniformRowDelegate.h"
 
 #include "analysis/ui/DriverListModel.h"
 

@@ -3,6 +3,7 @@
 #include "analysis/EventFaultDecoder.h"
 #include "analysis/RecordModels.h"
 #include "analysis/ui/SheetLayout.h"
+#include "analysis/ui/UniformRowDelegate.h"
 
 #include <QFont>
 #include <QHeaderView>

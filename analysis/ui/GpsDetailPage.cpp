@@ -3,6 +3,7 @@
 #include "analysis/GpsDetailListModel.h"
 #include "analysis/RecordModels.h"
 #include "analysis/ui/SheetLayout.h"
+#include "analysis/ui/UniformRowDelegate.h"
 #include "analysis/ui/StatusPanels.h"
 #include "settings/Clock.h"
 #include "settings/Tools.h"

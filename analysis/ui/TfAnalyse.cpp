@@ -187,7 +187,6 @@ void TfAnalyse::FormCreate() {
     mProgress = new TfAnalyseProgress(this);
 
     PageControl1->setCurrentIndex(0);
-    mbSpeedPrint = false;
     PageControl1->setTabVisible(PageControl1->indexOf(TS4Speed), IsTestCentreEdition());
 
     connect(TB4Exit, &QToolButton::clicked, this, &TfAnalyse::TB4ExitClick);
@@ -254,6 +253,8 @@ void TfAnalyse::Debug(const std::uint8_t* Data, std::uint32_t u32DataLen) {
     if (!line.isEmpty())
         M4Debug->appendPlainText(line);
 }
+
+bool TfAnalyse::mbSpeedPrint() const { return mSpeedMinutePage->chart()->mbSpeedPrint(); }
 
 void TfAnalyse::SetClock(Clock& clock) {
     mClock = &clock;

@@ -48,7 +48,8 @@ class TfAnalyse : public QDialog, public StatusPanels {
     // signature and no decoder sees it. Released when the window closes.
     void SetRecordBytes(std::unique_ptr<std::uint8_t[]> bytes, std::size_t size, bool signatureVerified);
     bool mbFormShow = false;
-    bool mbSpeedPrint = false;
+    // True while the minute speed chart is being printed.
+    bool mbSpeedPrint() const;
 
     // What was decoded from the file of the last loading run; empty from the
     // start of every run.

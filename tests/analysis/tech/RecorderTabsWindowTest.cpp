@@ -187,3 +187,23 @@ TEST_F(RecorderTabsWindowTest, FailedLoadEmptiesTreeEventsAndControlList) {
     EXPECT_EQ(tree(w, "LV4Control")->topLevelItemCount(), 0);
     EXPECT_TRUE(w.mControlInfo().empty());
 }
+
+TEST_F(RecorderTabsWindowTest, ControlListRowsAreOneHeightWhateverTheFirstRowSays) {
+    // A log starting with "None(0)" (Latin text only) and one starting with
+    // "檢視(1)": every row of both lists is as high as the others.
+    TfAnalyse w(vdr);
+    QList<int> heights;
+    for (const QByteArray& block : {ControlLogBuilder().add(0u, 0).add(60u, 1).add(120u, 12).bytes(),
+                                    ControlLogBuilder().add(0u, 1).add(60u, 0).add(120u, 12).bytes()}) {
+        showAndWait(w, writeFile("control.vdr", VdrFileBuilder().add(kBlockControlLog, block).bytes()));
+        w.PageControl1->setCurrentWidget(w.T4Control);
+        QTreeWidget* list = tree(w, "LV4Control");
+        ASSERT_EQ(list->topLevelItemCount(), 3);
+        for (int r = 0; r < 3; ++r)
+            heights << list->visualItemRect(list->topLevelItem(r)).height();
+    }
+    ASSERT_EQ(heights.size(), 6);
+    for (int h : heights)
+        EXPECT_EQ(h, heights.front()) << heights.size();
+    EXPECT_GT(heights.front(), 0);
+}
