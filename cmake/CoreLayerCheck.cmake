@@ -4,6 +4,7 @@
 #
 #   core     (vdrcore)    everything outside ui/ and link/serial/   Qt Core only
 #   serial   (vdrserial)  link/serial/                              Qt Core, Qt SerialPort
+#   database (vdrfleetdb) fleet/db/                                 Qt Core, Qt SQL
 #   ui       (vdrui)      every ui/ folder except maps/ui/web/      no Qt WebEngine, no Qt SerialPort
 #   maps web (vdrmaps)    maps/ui/web/                              anything the windows need, Qt WebEngine
 #   program               shell/main.cpp                            puts the targets together
@@ -19,6 +20,8 @@ function(vdr_layer_of rel out)
     set(${out} mapsweb PARENT_SCOPE)
   elseif(rel MATCHES "^link/serial/")
     set(${out} serial PARENT_SCOPE)
+  elseif(rel MATCHES "^fleet/db/")
+    set(${out} database PARENT_SCOPE)
   elseif(rel MATCHES "/ui/")
     set(${out} ui PARENT_SCOPE)
   else()
@@ -54,11 +57,12 @@ function(vdr_check_layers)
     message(FATAL_ERROR "layer check: Qt's include folder not found")
   endif()
   # Core first: a header that several modules hold counts as Qt Core's.
-  set(VDR_QT_MODULES QtCore QtGui QtWidgets QtPrintSupport QtNetwork QtSerialPort QtWebEngineCore
+  set(VDR_QT_MODULES QtCore QtGui QtWidgets QtPrintSupport QtNetwork QtSerialPort QtSql QtWebEngineCore
       QtWebEngineWidgets QtWebChannel QtTest)
 
   set(allowed_core QtCore)
   set(allowed_serial QtCore QtSerialPort)
+  set(allowed_database QtCore QtSql)
   set(forbidden_ui QtSerialPort QtWebEngineCore QtWebEngineWidgets QtWebEngineQuick QtWebChannel)
 
   foreach(folder IN LISTS VDR_LAYER_FOLDERS)
@@ -80,6 +84,8 @@ function(vdr_check_layers)
         endif()
         if(layer STREQUAL "core" AND NOT mod IN_LIST allowed_core)
           message(FATAL_ERROR "${rel} is core code but includes <${header}> (${mod}); the core may use Qt Core only")
+        elseif(layer STREQUAL "database" AND NOT mod IN_LIST allowed_database)
+          message(FATAL_ERROR "${rel} is database code but includes <${header}> (${mod}); it may use Qt Core and Qt SQL only")
         elseif(layer STREQUAL "serial" AND NOT mod IN_LIST allowed_serial)
           message(FATAL_ERROR "${rel} is serial-port code but includes <${header}> (${mod}); it may use Qt Core and Qt SerialPort only")
         elseif(layer STREQUAL "ui" AND mod IN_LIST forbidden_ui)
@@ -106,7 +112,7 @@ function(vdr_check_target_links target)
   endforeach()
   get_target_property(srcs ${target} SOURCES)
   foreach(src IN LISTS srcs)
-    if(target STREQUAL "vdrcore" AND src MATCHES "/ui/|/link/serial/")
+    if(target STREQUAL "vdrcore" AND src MATCHES "/ui/|/link/serial/|/fleet/db/")
       message(FATAL_ERROR "${target} compiles ${src}; it belongs to a window or serial-port target")
     endif()
   endforeach()
@@ -119,6 +125,7 @@ function(vdr_check_core_layer target)
   vdr_check_layers()
   vdr_check_target_links(vdrcore Core)
   vdr_check_target_links(vdrserial Core SerialPort)
+  vdr_check_target_links(vdrfleetdb Core Sql)
   if(TARGET vdrui)
     get_target_property(ui_libs vdrui LINK_LIBRARIES)
     foreach(lib IN LISTS ui_libs)

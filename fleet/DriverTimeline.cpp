@@ -8,9 +8,9 @@ std::vector<TimelineChange> DriverTimeline(const QString& identity,
                                            const std::vector<VehicleActivity>& vehicles) {
     std::vector<TimelineChange> merged;
     for (const VehicleActivity& v : vehicles)
-        for (const TDriverInfo& c : v.changes)
-            if (c.identity() == identity) {
-                TimelineChange t{v.vehicle, c};
+        for (std::size_t i = 0; i < v.changes.size(); ++i)
+            if (const TDriverInfo& c = v.changes[i]; c.identity() == identity) {
+                TimelineChange t{v.vehicle, c, i < v.records.size() ? v.records[i] : 0};
                 // Worked out again below, over every vehicle's changes.
                 TDriverInfo& d = t.change;
                 d.ContinueDriving = d.ContinueRest = d.Continue = d.TempRest = 0;

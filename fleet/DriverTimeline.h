@@ -6,18 +6,22 @@
 #include "analysis/TDriverInfo.h"
 
 #include <QString>
+#include <cstdint>
 #include <vector>
 
 // The activity changes of one vehicle, as its record's driver tab lists them.
 struct VehicleActivity {
     QString vehicle; // the plate
     std::vector<TDriverInfo> changes;
+    // The archive's record of each change, when known (as many as changes, or none).
+    std::vector<std::int64_t> records;
 };
 
 // One change of the merged timeline and the vehicle it was logged in.
 struct TimelineChange {
     QString vehicle;
     TDriverInfo change;
+    std::int64_t record = 0; // the archive's record it came from; 0 when not known
 };
 
 // The changes of the driver `identity` (the first 10 characters of the driver

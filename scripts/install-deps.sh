@@ -14,6 +14,7 @@ packages=(
   libgtest-dev googletest libgmock-dev libbenchmark-dev
   qt6-translations-l10n
   xvfb xauth fonts-noto-cjk poppler-utils
+  libqt6sql6-sqlite libqt6sql6-psql postgresql
 )
 
 missing=()
