@@ -1,12 +1,17 @@
 #include "fleet/ArchiveRecord.h"
 
+#include "analysis/GpsLayout.h"
 #include "analysis/RecordModels.h"
 #include "charts/SpeedSeries.h"
 #include "recordfile/TVDR.h"
 
 #include <QCryptographicHash>
+#include <QtEndian>
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstring>
+#include <map>
 #include <numeric>
 #include <tuple>
 
@@ -79,12 +84,48 @@ std::optional<std::int64_t> ArchiveDayFromText(const QString& text) {
     return ArchiveDay(ToArchiveTime(*v));
 }
 
+QByteArray ArchivePositionHour::packed() const {
+    QByteArray out(kArchiveMinutesPerHour * kArchiveFixBytes, Qt::Uninitialized);
+    char* p = out.data();
+    for (const ArchiveFix& f : fixes) {
+        qToLittleEndian<std::int32_t>(f.latitude, p);
+        qToLittleEndian<std::int32_t>(f.longitude, p + 4);
+        qToLittleEndian<std::int16_t>(f.speed, p + 8);
+        qToLittleEndian<std::int16_t>(f.altitude, p + 10);
+        p += kArchiveFixBytes;
+    }
+    return out;
+}
+
+std::array<ArchiveFix, kArchiveMinutesPerHour> ArchivePositionHour::Unpack(const QByteArray& bytes) {
+    std::array<ArchiveFix, kArchiveMinutesPerHour> fixes{};
+    if (bytes.size() != kArchiveMinutesPerHour * kArchiveFixBytes) return fixes;
+    const char* p = bytes.constData();
+    for (ArchiveFix& f : fixes) {
+        f.latitude = qFromLittleEndian<std::int32_t>(p);
+        f.longitude = qFromLittleEndian<std::int32_t>(p + 4);
+        f.speed = qFromLittleEndian<std::int16_t>(p + 8);
+        f.altitude = qFromLittleEndian<std::int16_t>(p + 10);
+        p += kArchiveFixBytes;
+    }
+    return fixes;
+}
+
+double ArchivePositionHour::latitude(int slot) const {
+    return fixes[static_cast<std::size_t>(slot)].latitude * GpsLayout::kLatitudeScale;
+}
+
+double ArchivePositionHour::longitude(int slot) const {
+    return fixes[static_cast<std::size_t>(slot)].longitude * GpsLayout::kLongitudeScale;
+}
+
 QByteArray ArchiveSha256(const QByteArray& bytes) {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
 std::optional<ArchiveRecord> DecodeArchiveRecord(const QByteArray& bytes, const QString& fileName,
-                                                 const ArchiveVerification& verification) {
+                                                 const ArchiveVerification& verification,
+                                                 const QByteArray& sha256) {
     TVDR vdr;
     {
         auto copy = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(bytes.size()));
@@ -97,7 +138,7 @@ std::optional<ArchiveRecord> DecodeArchiveRecord(const QByteArray& bytes, const 
     vdr.ReleaseTable();
 
     ArchiveRecord r;
-    r.sha256 = ArchiveSha256(bytes);
+    r.sha256 = sha256.isEmpty() ? ArchiveSha256(bytes) : sha256;
     r.fileName = fileName;
     r.bytes = bytes;
     r.verification = verification;
@@ -134,9 +175,11 @@ std::optional<ArchiveRecord> DecodeArchiveRecord(const QByteArray& bytes, const 
     }
     sortKeepFirst(r.speed, [](const ArchiveSpeedMinute& m) { return m.minute; });
 
-    // Positions: minute m of an hour lies m minutes after its start. A minute
-    // with nothing in it (no fix, no speed, no altitude) says nothing.
+    // Positions: minute m of an hour record lies m minutes after its start. A
+    // minute with nothing in it (no fix, no speed, no altitude) says nothing;
+    // of two records for one minute the first stays.
     const GpsModel& gps = models.mGPSHour();
+    std::map<ArchiveTime, ArchivePositionHour> hours;
     for (int h = 0; h < gps.hourCount(); ++h) {
         const DateTimeValue start = gps.startTime(h);
         if (start.isZero()) continue;
@@ -144,10 +187,23 @@ std::optional<ArchiveRecord> DecodeArchiveRecord(const QByteArray& bytes, const 
         for (int m = 0; m < GpsLayout::kMinutesPerHour; ++m) {
             const TGPSMinute g = gps.minute(h, m);
             if (g.Latitude == 0.0 && g.Longitude == 0.0 && g.Speed == 0 && g.Altitude == 0) continue;
-            r.positions.push_back({at + 60 * m, g.Latitude, g.Longitude, g.Speed, g.Altitude});
+            const ArchiveTime minute = at + 60 * m;
+            const ArchiveTime hourStart = minute - (minute % 3600 + 3600) % 3600;
+            ArchivePositionHour& hour = hours[hourStart];
+            hour.hour = hourStart;
+            const int slot = static_cast<int>((minute - hourStart) / 60);
+            if (hour.has(slot)) continue;
+            hour.present |= std::uint64_t{1} << slot;
+            if (verification.ok) hour.verified |= std::uint64_t{1} << slot;
+            hour.fixes[static_cast<std::size_t>(slot)] = {
+                static_cast<std::int32_t>(std::llround(g.Latitude / GpsLayout::kLatitudeScale)),
+                static_cast<std::int32_t>(std::llround(g.Longitude / GpsLayout::kLongitudeScale)),
+                static_cast<std::int16_t>(g.Speed), static_cast<std::int16_t>(g.Altitude)};
         }
     }
-    sortKeepFirst(r.positions, [](const ArchivePosition& p) { return p.minute; });
+    r.positions.reserve(hours.size());
+    for (auto& [at, hour] : hours)
+        r.positions.push_back(hour);
 
     for (const EventFaultRow& e : models.eventRows()) {
         ArchiveEvent a;
@@ -167,7 +223,17 @@ std::optional<ArchiveRecord> DecodeArchiveRecord(const QByteArray& bytes, const 
     const auto changeAt = [](const ArchiveChange& c) { return c.at; };
     addSpan(r.spans, kBlockDriverActivity, r.changes, changeAt);
     addSpan(r.spans, kBlockDetailedSpeed, r.speed, [](const ArchiveSpeedMinute& m) { return m.minute; });
-    addSpan(r.spans, kBlockGpsPositions, r.positions, [](const ArchivePosition& p) { return p.minute; });
+    if (!r.positions.empty()) {
+        const auto edgeSlot = [](std::uint64_t bits, bool last) {
+            return last ? 63 - std::countl_zero(bits) : std::countr_zero(bits);
+        };
+        int rows = 0;
+        for (const ArchivePositionHour& h : r.positions)
+            rows += std::popcount(h.present);
+        r.spans.push_back({kBlockGpsPositions,
+                           r.positions.front().hour + 60 * edgeSlot(r.positions.front().present, false),
+                           r.positions.back().hour + 60 * edgeSlot(r.positions.back().present, true), rows});
+    }
     addSpan(r.spans, kBlockEventsAndFaults, r.events, [](const ArchiveEvent& e) { return e.start; });
     addSpan(r.spans, kBlockControlLog, r.controls, [](const ArchiveControl& c) { return c.at; });
     return r;

@@ -58,17 +58,34 @@ struct ArchiveSpeedMinute {
     bool sameContent(const ArchiveSpeedMinute& o) const { return speeds == o.speeds; }
 };
 
-struct ArchivePosition {
-    ArchiveTime minute = 0;
-    double latitude = 0.0;
-    double longitude = 0.0;
-    int speed = 0;
-    int altitude = 0;
+// The positions of one clock hour: a slot per minute, as the recorder wrote
+// them (latitude in millionths and longitude in hundred-thousandths of a
+// degree, the minute's average speed, the altitude), with the slots that hold
+// a position and the slots that came from a verified record marked by bits.
+// A minute of a position record lies in the slot of its clock minute.
+struct ArchiveFix {
+    std::int32_t latitude = 0;  // 0.000001 degree
+    std::int32_t longitude = 0; // 0.00001 degree
+    std::int16_t speed = 0;     // km/h
+    std::int16_t altitude = 0;  // metres
+    bool operator==(const ArchiveFix&) const = default;
+};
 
-    bool sameContent(const ArchivePosition& o) const {
-        return latitude == o.latitude && longitude == o.longitude && speed == o.speed &&
-               altitude == o.altitude;
-    }
+inline constexpr int kArchiveMinutesPerHour = 60;
+inline constexpr int kArchiveFixBytes = 12;
+
+struct ArchivePositionHour {
+    ArchiveTime hour = 0; // the clock hour's start
+    std::uint64_t present = 0;
+    std::uint64_t verified = 0;
+    std::array<ArchiveFix, kArchiveMinutesPerHour> fixes{};
+
+    bool has(int slot) const { return (present >> slot) & 1u; }
+    // The fixes as stored: kArchiveFixBytes per slot, little-endian.
+    QByteArray packed() const;
+    static std::array<ArchiveFix, kArchiveMinutesPerHour> Unpack(const QByteArray& bytes);
+    double latitude(int slot) const;
+    double longitude(int slot) const;
 };
 
 struct ArchiveEvent {
@@ -104,7 +121,7 @@ struct ArchiveRecord {
     std::vector<ArchiveBlockSpan> spans;
     std::vector<ArchiveChange> changes;
     std::vector<ArchiveSpeedMinute> speed;
-    std::vector<ArchivePosition> positions;
+    std::vector<ArchivePositionHour> positions; // by hour, ascending
     std::vector<ArchiveEvent> events;
     std::vector<ArchiveControl> controls;
 };
@@ -115,5 +132,7 @@ QByteArray ArchiveSha256(const QByteArray& bytes);
 // block is left out as in the window. Rows of one time that a record holds
 // more than once are kept once, the first in block order. Nothing when the
 // bytes are not a well-formed record file.
+// sha256: the bytes' identity when the caller has worked it out already.
 std::optional<ArchiveRecord> DecodeArchiveRecord(const QByteArray& bytes, const QString& fileName,
-                                                 const ArchiveVerification& verification);
+                                                 const ArchiveVerification& verification,
+                                                 const QByteArray& sha256 = QByteArray());

@@ -205,11 +205,6 @@ void FleetDatabase::rollback() {
     exec(mDb, QStringLiteral("ROLLBACK"), &ignored);
 }
 
-QByteArray FleetDatabase::blobLiteral(const QByteArray& bytes) const {
-    if (mAddress.kind == FleetAddress::Kind::Sqlite) return "X'" + bytes.toHex() + "'";
-    return "'\\x" + bytes.toHex() + "'::bytea";
-}
-
 bool FleetDatabase::migrate(QString* error) {
     if (!beginWrite(error)) return false;
     if (!exec(mDb,
@@ -231,11 +226,16 @@ bool FleetDatabase::migrate(QString* error) {
     }
     for (const FleetMigration& m : FleetMigrations()) {
         if (m.version <= current) continue;
-        for (const QString& statement : m.statements)
+        for (QString statement : m.statements) {
+            if (statement.startsWith(QLatin1String("{POSTGRESQL}"))) {
+                if (mAddress.kind != FleetAddress::Kind::Postgres) continue;
+                statement.remove(0, 12);
+            }
             if (!exec(mDb, dialect(statement, mAddress.kind), error)) {
                 rollback();
                 return false;
             }
+        }
         QSqlQuery q(mDb);
         q.prepare(QStringLiteral("INSERT INTO schema_version (version, applied) VALUES (?, ?)"));
         q.addBindValue(m.version);

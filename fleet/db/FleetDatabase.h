@@ -55,9 +55,6 @@ class FleetDatabase {
     bool commit(QString* error);
     void rollback();
 
-    // A blob written as an SQL literal of this database.
-    QByteArray blobLiteral(const QByteArray& bytes) const;
-
     static constexpr int kSchemaVersion = 1;
 
   private:

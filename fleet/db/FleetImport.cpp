@@ -5,6 +5,7 @@
 #include "fleet/db/FleetStore.h"
 #include "recordfile/RecordFileBytes.h"
 #include "verifier/SealCheckCommand.h"
+#include "verifier/Sha256.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -45,6 +46,14 @@ QString readFailure(RecordFileBytes::Status s) {
     return QString();
 }
 
+// The verifier's hash engine, several times quicker than Qt's on large files.
+QByteArray sha256Hex(const QByteArray& bytes) {
+    const std::optional<sealcheck::Sha256Digest> d = sealcheck::Sha256(std::span<const std::uint8_t>(
+        reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())));
+    if (!d) return ArchiveSha256(bytes);
+    return QByteArray(reinterpret_cast<const char*>(d->data()), static_cast<qsizetype>(d->size())).toHex();
+}
+
 Decoded decode(const QString& path, const QSet<QByteArray>& known) {
     Decoded d;
     RecordFileBytes read = RecordFileBytes::Read(path);
@@ -55,7 +64,7 @@ Decoded decode(const QString& path, const QSet<QByteArray>& known) {
     d.bytes = static_cast<std::int64_t>(read.size);
     QByteArray bytes(reinterpret_cast<const char*>(read.bytes.get()), static_cast<qsizetype>(read.size));
     read.bytes.reset();
-    d.sha256 = ArchiveSha256(bytes);
+    d.sha256 = sha256Hex(bytes);
     if (known.contains(d.sha256)) {
         d.known = true;
         return d;
@@ -66,7 +75,7 @@ Decoded decode(const QString& path, const QSet<QByteArray>& known) {
         std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                                       static_cast<std::size_t>(bytes.size())));
     const ArchiveVerification verification{QString::fromStdString(outcome.line), outcome.status == 0};
-    d.record = DecodeArchiveRecord(bytes, QFileInfo(path).fileName(), verification);
+    d.record = DecodeArchiveRecord(bytes, QFileInfo(path).fileName(), verification, d.sha256);
     if (!d.record) d.failure = QStringLiteral("不是格式正確的記錄檔");
     return d;
 }
@@ -75,7 +84,7 @@ std::int64_t weight(const Decoded& d) {
     if (!d.record) return 0;
     const ArchiveRecord& r = *d.record;
     return r.bytes.size() +
-           static_cast<std::int64_t>(r.positions.size() * sizeof(ArchivePosition) +
+           static_cast<std::int64_t>(r.positions.size() * sizeof(ArchivePositionHour) +
                                      r.speed.size() * sizeof(ArchiveSpeedMinute) + r.changes.size() * 64);
 }
 } // namespace

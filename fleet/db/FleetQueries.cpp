@@ -335,8 +335,20 @@ std::optional<FleetVehicleReport> FleetVehicleDays(FleetDatabase& db, const QStr
 
 std::optional<QByteArray> FleetRecordBytes(FleetDatabase& db, const QByteArray& sha256) {
     QSqlQuery q(db.connection());
-    q.prepare(QStringLiteral("SELECT bytes FROM records WHERE sha256 = ?"));
+    q.prepare(
+        QStringLiteral("SELECT r.size, p.bytes FROM records r JOIN record_pieces p ON p.record_id = r.id "
+                       "WHERE r.sha256 = ? ORDER BY p.piece"));
     q.addBindValue(QString::fromLatin1(sha256.toLower()));
-    if (!q.exec() || !q.next()) return std::nullopt;
-    return q.value(0).toByteArray();
+    if (!q.exec()) return std::nullopt;
+    QByteArray bytes;
+    std::optional<qint64> size;
+    while (q.next()) {
+        if (!size) {
+            size = q.value(0).toLongLong();
+            bytes.reserve(*size);
+        }
+        bytes += q.value(1).toByteArray();
+    }
+    if (!size || bytes.size() != *size) return std::nullopt;
+    return bytes;
 }

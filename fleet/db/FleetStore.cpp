@@ -1,12 +1,12 @@
 #include "fleet/db/FleetStore.h"
 
+#include "analysis/TDriverInfo.h"
 #include "fleet/db/FleetDatabase.h"
 #include "recordfile/TVDR.h"
 
 #include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <charconv>
 #include <map>
 #include <stdexcept>
 #include <tuple>
@@ -14,7 +14,9 @@
 namespace {
 // Rows per INSERT statement: large enough that a record of millions of rows
 // takes a few thousand round trips, small enough for any statement limit.
-constexpr std::size_t kRowsPerInsert = 1000;
+constexpr std::size_t kRowsPerInsert = 400;
+// The original bytes of a record are kept in pieces of this size.
+constexpr qsizetype kRecordPieceBytes = 1 << 20;
 
 struct StoreError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -32,33 +34,31 @@ void run(QSqlQuery& q, const QString& sql) {
     if (!q.exec(sql)) fail(q);
 }
 
-void append(QByteArray& out, std::int64_t n) {
-    char buf[24];
-    const auto r = std::to_chars(buf, buf + sizeof buf, n);
-    out.append(buf, r.ptr - buf);
-}
-
-void append(QByteArray& out, double d) {
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, d);
-    out.append(buf, r.ptr - buf);
-}
-
-// Writes rows as multi-row INSERT statements of numbers and blob literals only;
-// texts always go through bound values.
-template <typename Row, typename Values>
-void insertRows(QSqlDatabase& db, const char* head, const std::vector<const Row*>& rows, Values values) {
+// Writes rows as multi-row INSERT statements with bound values: a record of
+// many thousand rows takes a few dozen statements, and blobs go to the
+// database as bytes, never as text.
+// tail: what follows the rows (an ON CONFLICT clause), or nothing.
+template <typename Row, typename Bind>
+void insertRows(QSqlDatabase& db, const char* head, int columns, const std::vector<const Row*>& rows,
+                Bind bind, const char* tail = "") {
     QSqlQuery q(db);
+    std::size_t prepared = 0; // rows of the statement prepared in q
     for (std::size_t begin = 0; begin < rows.size(); begin += kRowsPerInsert) {
-        const std::size_t end = std::min(rows.size(), begin + kRowsPerInsert);
-        QByteArray sql(head);
-        sql.reserve(sql.size() + static_cast<qsizetype>((end - begin) * 64));
-        for (std::size_t i = begin; i < end; ++i) {
-            sql.append(i == begin ? " (" : ",(");
-            values(sql, *rows[i]);
-            sql.append(')');
+        const std::size_t n = std::min(rows.size() - begin, kRowsPerInsert);
+        if (n != prepared) {
+            const QString row =
+                QStringLiteral("(?") + QStringLiteral(",?").repeated(columns - 1) + QLatin1Char(')');
+            QString sql = QString::fromLatin1(head) + QLatin1Char(' ') + row;
+            sql.reserve(sql.size() + static_cast<qsizetype>(n) * (row.size() + 1));
+            for (std::size_t i = 1; i < n; ++i)
+                sql += QLatin1Char(',') + row;
+            sql += QLatin1Char(' ') + QLatin1String(tail);
+            if (!q.prepare(sql)) fail(q);
+            prepared = n;
         }
-        run(q, QString::fromLatin1(sql));
+        for (std::size_t i = begin; i < begin + n; ++i)
+            bind(q, *rows[i]);
+        run(q);
     }
 }
 
@@ -75,12 +75,6 @@ struct Writer {
     std::int64_t vehicle = 0;
     std::int64_t recordId = 0;
     std::int64_t conflicts = 0;
-
-    QByteArray ids() const {
-        QByteArray s;
-        append(s, vehicle);
-        return s;
-    }
 
     // Splits the record's rows into new ones and ones that replace a stored row.
     template <typename Row, typename Key>
@@ -128,20 +122,18 @@ struct Writer {
         const auto [fresh, replace] = sortOut<ArchiveChange, Key>(rows, stored, [](const ArchiveChange& c) {
             return Key{c.at, c.seq};
         });
-        QSqlQuery ins(db.connection());
-        ins.prepare(
-            QStringLiteral("INSERT INTO activity (vehicle_id, at, seq, identity, driver_text, activity, "
-                           "record_id) VALUES (?, ?, ?, ?, ?, ?, ?)"));
-        for (const ArchiveChange* c : fresh) {
-            ins.addBindValue(QVariant::fromValue<qint64>(vehicle));
-            ins.addBindValue(QVariant::fromValue<qint64>(c->at));
-            ins.addBindValue(c->seq);
-            ins.addBindValue(c->identity);
-            ins.addBindValue(c->driverText);
-            ins.addBindValue(int(c->activity));
-            ins.addBindValue(QVariant::fromValue<qint64>(recordId));
-            run(ins);
-        }
+        insertRows(
+            db.connection(),
+            "INSERT INTO activity (vehicle_id, at, seq, identity, driver_text, activity, record_id) VALUES",
+            7, fresh, [&](QSqlQuery& q, const ArchiveChange& c) {
+                q.addBindValue(QVariant::fromValue<qint64>(vehicle));
+                q.addBindValue(QVariant::fromValue<qint64>(c.at));
+                q.addBindValue(c.seq);
+                q.addBindValue(c.identity);
+                q.addBindValue(c.driverText);
+                q.addBindValue(int(c.activity));
+                q.addBindValue(QVariant::fromValue<qint64>(recordId));
+            });
         QSqlQuery up(db.connection());
         up.prepare(
             QStringLiteral("UPDATE activity SET identity = ?, driver_text = ?, activity = ?, record_id = ? "
@@ -157,17 +149,20 @@ struct Writer {
             run(up);
         }
         // The driver's name as the newest record gives it.
-        QSqlQuery drv(db.connection());
-        drv.prepare(QStringLiteral("INSERT INTO drivers (identity, name) VALUES (?, ?) "
-                                   "ON CONFLICT (identity) DO UPDATE SET name = excluded.name"));
         std::map<QString, QString> names;
         for (const ArchiveChange& c : rows)
-            if (!c.identity.isEmpty()) names[c.identity] = c.driverText.mid(10).trimmed();
-        for (const auto& [id, name] : names) {
-            drv.addBindValue(id);
-            drv.addBindValue(name);
-            run(drv);
-        }
+            if (!c.identity.isEmpty()) names[c.identity] = c.driverText.mid(kDriverIdentityChars).trimmed();
+        using Name = std::pair<const QString, QString>;
+        std::vector<const Name*> drivers;
+        for (const Name& n : names)
+            drivers.push_back(&n);
+        insertRows(
+            db.connection(), "INSERT INTO drivers (identity, name) VALUES", 2, drivers,
+            [](QSqlQuery& q, const Name& n) {
+                q.addBindValue(n.first);
+                q.addBindValue(n.second);
+            },
+            "ON CONFLICT (identity) DO UPDATE SET name = excluded.name");
     }
 
     void speed() {
@@ -188,18 +183,15 @@ struct Writer {
         }
         const auto [fresh, replace] = sortOut<ArchiveSpeedMinute, std::int64_t>(
             rows, stored, [](const ArchiveSpeedMinute& m) { return m.minute; });
-        const QByteArray v = ids(), r = QByteArray::number(qint64(recordId));
         insertRows(db.connection(),
-                   "INSERT INTO speed_minutes (vehicle_id, minute, speeds, metres, record_id) VALUES", fresh,
-                   [&](QByteArray& sql, const ArchiveSpeedMinute& m) {
-                       sql += v + ',';
-                       append(sql, m.minute);
-                       sql += ',' +
-                              db.blobLiteral(QByteArray::fromRawData(
-                                  reinterpret_cast<const char*>(m.speeds.data()), kArchiveSpeedSamples)) +
-                              ',';
-                       append(sql, m.metres);
-                       sql += ',' + r;
+                   "INSERT INTO speed_minutes (vehicle_id, minute, speeds, metres, record_id) VALUES", 5,
+                   fresh, [&](QSqlQuery& q, const ArchiveSpeedMinute& m) {
+                       q.addBindValue(QVariant::fromValue<qint64>(vehicle));
+                       q.addBindValue(QVariant::fromValue<qint64>(m.minute));
+                       q.addBindValue(
+                           QByteArray(reinterpret_cast<const char*>(m.speeds.data()), kArchiveSpeedSamples));
+                       q.addBindValue(m.metres);
+                       q.addBindValue(QVariant::fromValue<qint64>(recordId));
                    });
         QSqlQuery up(db.connection());
         up.prepare(QStringLiteral("UPDATE speed_minutes SET speeds = ?, metres = ?, record_id = ? "
@@ -215,51 +207,73 @@ struct Writer {
         }
     }
 
+    // Hours of positions merge minute by minute: a minute the archive lacks is
+    // added; a minute that differs is a conflict, settled as for any row.
     void positions() {
         const auto& rows = rec.positions;
         if (rows.empty()) return;
-        std::map<std::int64_t, Stored<ArchivePosition>> stored;
+        std::map<std::int64_t, ArchivePositionHour> stored;
         QSqlQuery q(db.connection());
         q.setForwardOnly(true);
-        run(q, QStringLiteral("SELECT t.minute, t.latitude, t.longitude, t.speed, t.altitude, r.verified "
-                              "FROM positions t JOIN records r ON r.id = t.record_id") +
-                   span("minute", rows.front().minute, rows.back().minute));
+        run(q, QStringLiteral("SELECT t.hour, t.present, t.verified, t.fixes FROM position_hours t") +
+                   span("hour", rows.front().hour, rows.back().hour));
         while (q.next()) {
-            ArchivePosition p{q.value(0).toLongLong(), q.value(1).toDouble(), q.value(2).toDouble(),
-                              q.value(3).toInt(), q.value(4).toInt()};
-            stored.emplace(p.minute, Stored<ArchivePosition>{p, q.value(5).toInt() != 0});
+            ArchivePositionHour h;
+            h.hour = q.value(0).toLongLong();
+            h.present = static_cast<std::uint64_t>(q.value(1).toLongLong());
+            h.verified = static_cast<std::uint64_t>(q.value(2).toLongLong());
+            h.fixes = ArchivePositionHour::Unpack(q.value(3).toByteArray());
+            stored.emplace(h.hour, h);
         }
-        const auto [fresh, replace] = sortOut<ArchivePosition, std::int64_t>(
-            rows, stored, [](const ArchivePosition& p) { return p.minute; });
-        const QByteArray v = ids(), r = QByteArray::number(qint64(recordId));
-        insertRows(db.connection(),
-                   "INSERT INTO positions (vehicle_id, minute, latitude, longitude, speed, altitude, "
-                   "record_id) VALUES",
-                   fresh, [&](QByteArray& sql, const ArchivePosition& p) {
-                       sql += v + ',';
-                       append(sql, p.minute);
-                       sql += ',';
-                       append(sql, p.latitude);
-                       sql += ',';
-                       append(sql, p.longitude);
-                       sql += ',';
-                       append(sql, std::int64_t{p.speed});
-                       sql += ',';
-                       append(sql, std::int64_t{p.altitude});
-                       sql += ',' + r;
-                   });
+        std::vector<const ArchivePositionHour*> fresh;
+        std::vector<ArchivePositionHour> merged;
+        for (const ArchivePositionHour& h : rows) {
+            const auto it = stored.find(h.hour);
+            if (it == stored.end()) {
+                fresh.push_back(&h);
+                continue;
+            }
+            ArchivePositionHour m = it->second;
+            bool changed = false;
+            for (int slot = 0; slot < kArchiveMinutesPerHour; ++slot) {
+                if (!h.has(slot)) continue;
+                const std::uint64_t bit = std::uint64_t{1} << slot;
+                const auto i = static_cast<std::size_t>(slot);
+                bool take = !m.has(slot);
+                if (!take && m.fixes[i] != h.fixes[i]) {
+                    ++conflicts;
+                    take = (h.verified & bit) && !(m.verified & bit);
+                }
+                if (!take) continue;
+                m.fixes[i] = h.fixes[i];
+                m.present |= bit;
+                m.verified = (m.verified & ~bit) | (h.verified & bit);
+                changed = true;
+            }
+            if (changed) merged.push_back(m);
+        }
+        insertRows(
+            db.connection(),
+            "INSERT INTO position_hours (vehicle_id, hour, present, verified, fixes, record_id) VALUES", 6,
+            fresh, [&](QSqlQuery& q, const ArchivePositionHour& h) {
+                q.addBindValue(QVariant::fromValue<qint64>(vehicle));
+                q.addBindValue(QVariant::fromValue<qint64>(h.hour));
+                q.addBindValue(QVariant::fromValue<qint64>(static_cast<qint64>(h.present)));
+                q.addBindValue(QVariant::fromValue<qint64>(static_cast<qint64>(h.verified)));
+                q.addBindValue(h.packed());
+                q.addBindValue(QVariant::fromValue<qint64>(recordId));
+            });
         QSqlQuery up(db.connection());
         up.prepare(
-            QStringLiteral("UPDATE positions SET latitude = ?, longitude = ?, speed = ?, altitude = ?, "
-                           "record_id = ? WHERE vehicle_id = ? AND minute = ?"));
-        for (const ArchivePosition* p : replace) {
-            up.addBindValue(p->latitude);
-            up.addBindValue(p->longitude);
-            up.addBindValue(p->speed);
-            up.addBindValue(p->altitude);
+            QStringLiteral("UPDATE position_hours SET present = ?, verified = ?, fixes = ?, record_id = ? "
+                           "WHERE vehicle_id = ? AND hour = ?"));
+        for (const ArchivePositionHour& h : merged) {
+            up.addBindValue(QVariant::fromValue<qint64>(static_cast<qint64>(h.present)));
+            up.addBindValue(QVariant::fromValue<qint64>(static_cast<qint64>(h.verified)));
+            up.addBindValue(h.packed());
             up.addBindValue(QVariant::fromValue<qint64>(recordId));
             up.addBindValue(QVariant::fromValue<qint64>(vehicle));
-            up.addBindValue(QVariant::fromValue<qint64>(p->minute));
+            up.addBindValue(QVariant::fromValue<qint64>(h.hour));
             run(up);
         }
     }
@@ -290,21 +304,19 @@ struct Writer {
         const auto [fresh, replace] = sortOut<ArchiveEvent, Key>(rows, stored, [](const ArchiveEvent& e) {
             return Key{e.start, e.event, e.code};
         });
-        QSqlQuery ins(db.connection());
-        ins.prepare(
-            QStringLiteral("INSERT INTO events (vehicle_id, is_event, code, start_at, end_at, occurrences, "
-                           "record_id) VALUES (?, ?, ?, ?, ?, ?, ?)"));
-        for (const ArchiveEvent* e : fresh) {
-            ins.addBindValue(QVariant::fromValue<qint64>(vehicle));
-            ins.addBindValue(e->event ? 1 : 0);
-            ins.addBindValue(e->code);
-            ins.addBindValue(QVariant::fromValue<qint64>(e->start));
-            ins.addBindValue(e->end ? QVariant::fromValue<qint64>(*e->end)
-                                    : QVariant(QMetaType::fromType<qint64>()));
-            ins.addBindValue(e->count);
-            ins.addBindValue(QVariant::fromValue<qint64>(recordId));
-            run(ins);
-        }
+        insertRows(db.connection(),
+                   "INSERT INTO events (vehicle_id, is_event, code, start_at, end_at, occurrences, "
+                   "record_id) VALUES",
+                   7, fresh, [&](QSqlQuery& q, const ArchiveEvent& e) {
+                       q.addBindValue(QVariant::fromValue<qint64>(vehicle));
+                       q.addBindValue(e.event ? 1 : 0);
+                       q.addBindValue(e.code);
+                       q.addBindValue(QVariant::fromValue<qint64>(e.start));
+                       q.addBindValue(e.end ? QVariant::fromValue<qint64>(*e.end)
+                                            : QVariant(QMetaType::fromType<qint64>()));
+                       q.addBindValue(e.count);
+                       q.addBindValue(QVariant::fromValue<qint64>(recordId));
+                   });
         QSqlQuery up(db.connection());
         up.prepare(QStringLiteral("UPDATE events SET end_at = ?, occurrences = ?, record_id = ? "
                                   "WHERE vehicle_id = ? AND start_at = ? AND is_event = ? AND code = ?"));
@@ -336,14 +348,12 @@ struct Writer {
         const auto [fresh, replace] = sortOut<ArchiveControl, Key>(rows, stored, [](const ArchiveControl& c) {
             return Key{c.at, c.code};
         });
-        const QByteArray v = ids(), r = QByteArray::number(qint64(recordId));
-        insertRows(db.connection(), "INSERT INTO control_log (vehicle_id, at, code, record_id) VALUES", fresh,
-                   [&](QByteArray& sql, const ArchiveControl& c) {
-                       sql += v + ',';
-                       append(sql, c.at);
-                       sql += ',';
-                       append(sql, std::int64_t{c.code});
-                       sql += ',' + r;
+        insertRows(db.connection(), "INSERT INTO control_log (vehicle_id, at, code, record_id) VALUES", 4,
+                   fresh, [&](QSqlQuery& q, const ArchiveControl& c) {
+                       q.addBindValue(QVariant::fromValue<qint64>(vehicle));
+                       q.addBindValue(QVariant::fromValue<qint64>(c.at));
+                       q.addBindValue(c.code);
+                       q.addBindValue(QVariant::fromValue<qint64>(recordId));
                    });
     }
 };
@@ -393,7 +403,7 @@ FleetStoreResult FleetStore::store(const ArchiveRecord& rec) {
         QSqlQuery q(mDb.connection());
         q.prepare(
             QStringLiteral("INSERT INTO records (sha256, file_name, size, verify_line, verified, plate, "
-                           "imported_at, first_at, last_at, bytes) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                           "imported_at, first_at, last_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) "
                            "RETURNING id"));
         q.addBindValue(QString::fromLatin1(rec.sha256));
         q.addBindValue(rec.fileName);
@@ -404,11 +414,20 @@ FleetStoreResult FleetStore::store(const ArchiveRecord& rec) {
         q.addBindValue(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
         q.addBindValue(orNull(first));
         q.addBindValue(orNull(last));
-        q.addBindValue(rec.bytes);
         run(q);
         if (!q.next()) throw StoreError("the record could not be added");
         w.recordId = q.value(0).toLongLong();
         q.finish();
+
+        // The original bytes, in pieces: no statement carries a whole large file.
+        QSqlQuery piece(mDb.connection());
+        piece.prepare(QStringLiteral("INSERT INTO record_pieces (record_id, piece, bytes) VALUES (?, ?, ?)"));
+        for (qsizetype at = 0, n = 0; at < rec.bytes.size(); at += kRecordPieceBytes, ++n) {
+            piece.addBindValue(QVariant::fromValue<qint64>(w.recordId));
+            piece.addBindValue(static_cast<int>(n));
+            piece.addBindValue(rec.bytes.mid(at, kRecordPieceBytes));
+            run(piece);
+        }
 
         QSqlQuery blocks(mDb.connection());
         blocks.prepare(QStringLiteral("INSERT INTO record_blocks (record_id, code, first_at, last_at, "

@@ -91,6 +91,8 @@ QByteArray TestArchive::content() {
         "BY sha256",
         "SELECT r.sha256, b.code, b.first_at, b.last_at, b.row_count FROM record_blocks b JOIN records r ON "
         "r.id = b.record_id ORDER BY r.sha256, b.code",
+        "SELECT r.sha256, p.piece, LENGTH(p.bytes) FROM record_pieces p JOIN records r ON r.id = p.record_id "
+        "ORDER BY r.sha256, p.piece",
         "SELECT plate FROM vehicles ORDER BY plate",
         "SELECT identity, name FROM drivers ORDER BY identity",
         "SELECT v.plate, t.at, t.seq, t.identity, t.driver_text, t.activity, r.sha256 FROM activity t JOIN "
