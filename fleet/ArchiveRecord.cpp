@@ -84,6 +84,44 @@ std::optional<std::int64_t> ArchiveDayFromText(const QString& text) {
     return ArchiveDay(ToArchiveTime(*v));
 }
 
+ArchiveTime ArchiveHourOf(ArchiveTime t) {
+    return floorDiv(t, 3600) * 3600;
+}
+
+QByteArray PackSpeedHour(ArchiveTime hour, const std::vector<ArchiveSpeedMinute>& minutes) {
+    QByteArray out(static_cast<qsizetype>(minutes.size()) * kArchiveSpeedEntryBytes, Qt::Uninitialized);
+    char* p = out.data();
+    for (const ArchiveSpeedMinute& m : minutes) {
+        qToLittleEndian<std::uint16_t>(static_cast<std::uint16_t>(m.minute - hour), p);
+        p[2] = m.verified ? 1 : 0;
+        p[3] = 0;
+        qToLittleEndian<std::uint32_t>(static_cast<std::uint32_t>(m.record), p + 4);
+        std::memcpy(p + 8, m.speeds.data(), kArchiveSpeedSamples);
+        p += kArchiveSpeedEntryBytes;
+    }
+    return out;
+}
+
+std::vector<ArchiveSpeedMinute> UnpackSpeedHour(ArchiveTime hour, const QByteArray& packed) {
+    std::vector<ArchiveSpeedMinute> minutes;
+    const qsizetype n = packed.size() / kArchiveSpeedEntryBytes;
+    minutes.reserve(static_cast<std::size_t>(n));
+    const char* p = packed.constData();
+    for (qsizetype i = 0; i < n; ++i, p += kArchiveSpeedEntryBytes) {
+        const std::uint16_t second = qFromLittleEndian<std::uint16_t>(p);
+        if (second >= 3600) break;
+        ArchiveSpeedMinute m;
+        m.minute = hour + second;
+        m.verified = (p[2] & 1) != 0;
+        m.record = qFromLittleEndian<std::uint32_t>(p + 4);
+        std::memcpy(m.speeds.data(), p + 8, kArchiveSpeedSamples);
+        m.metres =
+            std::accumulate(m.speeds.begin(), m.speeds.end(), 0) * SpeedSeries::kMetresPerHalfSecondKmh;
+        minutes.push_back(m);
+    }
+    return minutes;
+}
+
 QByteArray ArchivePositionHour::packed() const {
     QByteArray out(kArchiveMinutesPerHour * kArchiveFixBytes, Qt::Uninitialized);
     char* p = out.data();
@@ -188,7 +226,7 @@ std::optional<ArchiveRecord> DecodeArchiveRecord(const QByteArray& bytes, const 
             const TGPSMinute g = gps.minute(h, m);
             if (g.Latitude == 0.0 && g.Longitude == 0.0 && g.Speed == 0 && g.Altitude == 0) continue;
             const ArchiveTime minute = at + 60 * m;
-            const ArchiveTime hourStart = minute - (minute % 3600 + 3600) % 3600;
+            const ArchiveTime hourStart = ArchiveHourOf(minute);
             ArchivePositionHour& hour = hours[hourStart];
             hour.hour = hourStart;
             const int slot = static_cast<int>((minute - hourStart) / 60);

@@ -53,10 +53,22 @@ struct ArchiveSpeedMinute {
     ArchiveTime minute = 0;
     std::array<std::uint8_t, kArchiveSpeedSamples> speeds{};
     double metres = 0.0;     // the distance the speed charts count for the minute
-    std::int64_t record = 0; // read back from the archive: the record it came from
+    std::int64_t record = 0; // the archive's record it came from, when known
+    bool verified = false;   // it came from a verified record
 
     bool sameContent(const ArchiveSpeedMinute& o) const { return speeds == o.speeds; }
 };
+
+// The speed minutes of one clock hour as the archive keeps them: for each
+// minute, in time order, its second within the hour (16 bits), its flags (bit
+// 0: from a verified record), a spare byte, its record (32 bits, all
+// little-endian) and its 120 speeds.
+inline constexpr int kArchiveSpeedEntryBytes = 8 + kArchiveSpeedSamples;
+ArchiveTime ArchiveHourOf(ArchiveTime t);
+QByteArray PackSpeedHour(ArchiveTime hour, const std::vector<ArchiveSpeedMinute>& minutes);
+// The minutes of a packed hour, their distance worked out again; an entry that
+// does not fit the hour ends the list.
+std::vector<ArchiveSpeedMinute> UnpackSpeedHour(ArchiveTime hour, const QByteArray& packed);
 
 // The positions of one clock hour: a slot per minute, as the recorder wrote
 // them (latitude in millionths and longitude in hundred-thousandths of a

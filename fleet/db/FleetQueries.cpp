@@ -79,21 +79,16 @@ std::vector<ArchiveSpeedMinute> vehicleMinutes(FleetDatabase& db, std::int64_t v
     std::vector<ArchiveSpeedMinute> minutes;
     QSqlQuery q(db.connection());
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT minute, speeds, metres, record_id FROM speed_minutes "
-                             "WHERE vehicle_id = ? AND minute >= ? AND minute < ? ORDER BY minute"));
+    q.prepare(QStringLiteral("SELECT hour, minutes FROM speed_hours "
+                             "WHERE vehicle_id = ? AND hour >= ? AND hour < ? ORDER BY hour"));
     q.addBindValue(big(vehicle));
-    q.addBindValue(big(from));
+    q.addBindValue(big(ArchiveHourOf(from)));
     q.addBindValue(big(to));
     if (q.exec())
-        while (q.next()) {
-            ArchiveSpeedMinute m;
-            m.minute = q.value(0).toLongLong();
-            const QByteArray s = q.value(1).toByteArray();
-            std::copy_n(s.constData(), std::min<qsizetype>(s.size(), kArchiveSpeedSamples), m.speeds.begin());
-            m.metres = q.value(2).toDouble();
-            m.record = q.value(3).toLongLong();
-            minutes.push_back(m);
-        }
+        while (q.next())
+            for (const ArchiveSpeedMinute& m :
+                 UnpackSpeedHour(q.value(0).toLongLong(), q.value(1).toByteArray()))
+                if (m.minute >= from && m.minute < to) minutes.push_back(m);
     return minutes;
 }
 

@@ -9,6 +9,11 @@ const std::vector<FleetMigration>& FleetMigrations() {
     // record_pieces: the original bytes of each record, in pieces of 1 MiB
     // (stored as they are: compressing them costs more time than it saves room).
     //
+    // speed_hours: the speed minutes of a clock hour per row, each minute with
+    // its second in the hour, whether it came from a verified record, its
+    // record and its 120 half-second speeds (see PackSpeedHour); record_id is
+    // the record that wrote the row last.
+    //
     // position_hours: a clock hour of positions per row. Bit n of present marks
     // minute n, of verified the minutes taken from verified records; fixes holds
     // 12 bytes a minute (latitude in 0.000001 and longitude in 0.00001 degree as
@@ -33,9 +38,8 @@ const std::vector<FleetMigration>& FleetMigrations() {
              " identity TEXT NOT NULL, driver_text TEXT NOT NULL, activity INTEGER NOT NULL,"
              " record_id BIGINT NOT NULL, PRIMARY KEY (vehicle_id, at, seq)){ROWS}",
              "CREATE INDEX activity_by_driver ON activity (identity, at)",
-             "CREATE TABLE speed_minutes (vehicle_id BIGINT NOT NULL, minute BIGINT NOT NULL,"
-             " speeds {BLOB} NOT NULL, metres {REAL} NOT NULL, record_id BIGINT NOT NULL,"
-             " PRIMARY KEY (vehicle_id, minute)){ROWS}",
+             "CREATE TABLE speed_hours (vehicle_id BIGINT NOT NULL, hour BIGINT NOT NULL,"
+             " minutes {BLOB} NOT NULL, record_id BIGINT NOT NULL, PRIMARY KEY (vehicle_id, hour)){ROWS}",
              "CREATE TABLE position_hours (vehicle_id BIGINT NOT NULL, hour BIGINT NOT NULL,"
              " present BIGINT NOT NULL, verified BIGINT NOT NULL, fixes {BLOB} NOT NULL,"
              " record_id BIGINT NOT NULL, PRIMARY KEY (vehicle_id, hour)){ROWS}",

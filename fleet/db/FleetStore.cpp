@@ -14,7 +14,13 @@
 namespace {
 // Rows per INSERT statement: large enough that a record of millions of rows
 // takes a few thousand round trips, small enough for any statement limit.
-constexpr std::size_t kRowsPerInsert = 400;
+// Rows per INSERT statement. PostgreSQL: many, so that a record of millions
+// of rows takes a few thousand round trips. SQLite has no round trips, and Qt
+// looks up every bound value of a statement by its position among all the
+// others, so one row a statement, prepared once, is quickest there.
+std::size_t rowsPerInsert(const QSqlDatabase& db) {
+    return db.driverName() == QLatin1String("QPSQL") ? 400 : 1;
+}
 // The original bytes of a record are kept in pieces of this size.
 constexpr qsizetype kRecordPieceBytes = 1 << 20;
 
@@ -43,8 +49,9 @@ void insertRows(QSqlDatabase& db, const char* head, int columns, const std::vect
                 Bind bind, const char* tail = "") {
     QSqlQuery q(db);
     std::size_t prepared = 0; // rows of the statement prepared in q
-    for (std::size_t begin = 0; begin < rows.size(); begin += kRowsPerInsert) {
-        const std::size_t n = std::min(rows.size() - begin, kRowsPerInsert);
+    const std::size_t perInsert = rowsPerInsert(db);
+    for (std::size_t begin = 0; begin < rows.size(); begin += perInsert) {
+        const std::size_t n = std::min(rows.size() - begin, perInsert);
         if (n != prepared) {
             const QString row =
                 QStringLiteral("(?") + QStringLiteral(",?").repeated(columns - 1) + QLatin1Char(')');
@@ -165,44 +172,71 @@ struct Writer {
             "ON CONFLICT (identity) DO UPDATE SET name = excluded.name");
     }
 
+    // Hours of speed minutes merge minute by minute, as positions do.
     void speed() {
         const auto& rows = rec.speed;
         if (rows.empty()) return;
-        std::map<std::int64_t, Stored<ArchiveSpeedMinute>> stored;
+        std::map<std::int64_t, std::vector<ArchiveSpeedMinute>> stored;
         QSqlQuery q(db.connection());
         q.setForwardOnly(true);
-        run(q, QStringLiteral("SELECT t.minute, t.speeds, r.verified FROM speed_minutes t "
-                              "JOIN records r ON r.id = t.record_id") +
-                   span("minute", rows.front().minute, rows.back().minute));
+        run(q, QStringLiteral("SELECT t.hour, t.minutes FROM speed_hours t") +
+                   span("hour", ArchiveHourOf(rows.front().minute), ArchiveHourOf(rows.back().minute)));
         while (q.next()) {
-            ArchiveSpeedMinute m;
-            m.minute = q.value(0).toLongLong();
-            const QByteArray s = q.value(1).toByteArray();
-            std::copy_n(s.constData(), std::min<qsizetype>(s.size(), kArchiveSpeedSamples), m.speeds.begin());
-            stored.emplace(m.minute, Stored<ArchiveSpeedMinute>{m, q.value(2).toInt() != 0});
+            const std::int64_t hour = q.value(0).toLongLong();
+            stored.emplace(hour, UnpackSpeedHour(hour, q.value(1).toByteArray()));
         }
-        const auto [fresh, replace] = sortOut<ArchiveSpeedMinute, std::int64_t>(
-            rows, stored, [](const ArchiveSpeedMinute& m) { return m.minute; });
-        insertRows(db.connection(),
-                   "INSERT INTO speed_minutes (vehicle_id, minute, speeds, metres, record_id) VALUES", 5,
-                   fresh, [&](QSqlQuery& q, const ArchiveSpeedMinute& m) {
+        // The record's minutes by hour, with the record named in each.
+        std::map<std::int64_t, std::vector<ArchiveSpeedMinute>> mine;
+        for (ArchiveSpeedMinute m : rows) {
+            m.record = recordId;
+            m.verified = rec.verification.ok;
+            mine[ArchiveHourOf(m.minute)].push_back(m);
+        }
+        std::vector<std::pair<std::int64_t, QByteArray>> fresh, changed;
+        for (auto& [hour, minutes] : mine) {
+            const auto it = stored.find(hour);
+            if (it == stored.end()) {
+                fresh.emplace_back(hour, PackSpeedHour(hour, minutes));
+                continue;
+            }
+            std::vector<ArchiveSpeedMinute>& have = it->second;
+            bool touched = false;
+            for (const ArchiveSpeedMinute& m : minutes) {
+                const auto at =
+                    std::lower_bound(have.begin(), have.end(), m.minute,
+                                     [](const ArchiveSpeedMinute& h, ArchiveTime t) { return h.minute < t; });
+                if (at == have.end() || at->minute != m.minute) {
+                    have.insert(at, m);
+                    touched = true;
+                } else if (!at->sameContent(m)) {
+                    ++conflicts;
+                    if (m.verified && !at->verified) {
+                        *at = m;
+                        touched = true;
+                    }
+                }
+            }
+            if (touched) changed.emplace_back(hour, PackSpeedHour(hour, have));
+        }
+        using Packed = std::pair<std::int64_t, QByteArray>;
+        std::vector<const Packed*> freshRows;
+        for (const Packed& p : fresh)
+            freshRows.push_back(&p);
+        insertRows(db.connection(), "INSERT INTO speed_hours (vehicle_id, hour, minutes, record_id) VALUES",
+                   4, freshRows, [&](QSqlQuery& q, const Packed& p) {
                        q.addBindValue(QVariant::fromValue<qint64>(vehicle));
-                       q.addBindValue(QVariant::fromValue<qint64>(m.minute));
-                       q.addBindValue(
-                           QByteArray(reinterpret_cast<const char*>(m.speeds.data()), kArchiveSpeedSamples));
-                       q.addBindValue(m.metres);
+                       q.addBindValue(QVariant::fromValue<qint64>(p.first));
+                       q.addBindValue(p.second);
                        q.addBindValue(QVariant::fromValue<qint64>(recordId));
                    });
         QSqlQuery up(db.connection());
-        up.prepare(QStringLiteral("UPDATE speed_minutes SET speeds = ?, metres = ?, record_id = ? "
-                                  "WHERE vehicle_id = ? AND minute = ?"));
-        for (const ArchiveSpeedMinute* m : replace) {
-            up.addBindValue(
-                QByteArray(reinterpret_cast<const char*>(m->speeds.data()), kArchiveSpeedSamples));
-            up.addBindValue(m->metres);
+        up.prepare(QStringLiteral(
+            "UPDATE speed_hours SET minutes = ?, record_id = ? WHERE vehicle_id = ? AND hour = ?"));
+        for (const Packed& p : changed) {
+            up.addBindValue(p.second);
             up.addBindValue(QVariant::fromValue<qint64>(recordId));
             up.addBindValue(QVariant::fromValue<qint64>(vehicle));
-            up.addBindValue(QVariant::fromValue<qint64>(m->minute));
+            up.addBindValue(QVariant::fromValue<qint64>(p.first));
             run(up);
         }
     }

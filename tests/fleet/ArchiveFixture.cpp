@@ -1,6 +1,7 @@
 #include "ArchiveFixture.h"
 
 #include "fixtures/DriverActivityBuilder.h"
+#include "fleet/ArchiveRecord.h"
 #include "fixtures/SpeedBuilder.h"
 #include "fixtures/TechDataBuilder.h"
 #include "fixtures/VdrFileBuilder.h"
@@ -14,6 +15,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <atomic>
+#include <map>
 
 namespace {
 QString readServerAddress(QString& error) {
@@ -98,9 +100,9 @@ QByteArray TestArchive::content() {
         "SELECT v.plate, t.at, t.seq, t.identity, t.driver_text, t.activity, r.sha256 FROM activity t JOIN "
         "vehicles v "
         "ON v.id = t.vehicle_id JOIN records r ON r.id = t.record_id ORDER BY v.plate, t.at, t.seq",
-        "SELECT v.plate, t.minute, t.speeds, t.metres, r.sha256 FROM speed_minutes t JOIN vehicles v ON v.id "
-        "= "
-        "t.vehicle_id JOIN records r ON r.id = t.record_id ORDER BY v.plate, t.minute",
+        "SELECT v.plate, t.hour, t.minutes, r.sha256 FROM speed_hours t JOIN vehicles v ON v.id = "
+        "t.vehicle_id "
+        "JOIN records r ON r.id = t.record_id ORDER BY v.plate, t.hour",
         "SELECT v.plate, t.minute, t.latitude, t.longitude, t.speed, t.altitude, r.sha256 FROM positions t "
         "JOIN "
         "vehicles v ON v.id = t.vehicle_id JOIN records r ON r.id = t.record_id ORDER BY v.plate, t.minute",
@@ -113,13 +115,30 @@ QByteArray TestArchive::content() {
         "v.plate, "
         "t.at, t.code",
     };
+    // Records by id, to name the record of each speed minute by its SHA-256.
+    std::map<qint64, QByteArray> shaOf;
+    {
+        QSqlQuery q(db->connection());
+        if (q.exec(QStringLiteral("SELECT id, sha256 FROM records")))
+            while (q.next())
+                shaOf[q.value(0).toLongLong()] = q.value(1).toByteArray();
+    }
     QByteArray text;
     for (const QString& sql : queries) {
         QSqlQuery q(db->connection());
         q.setForwardOnly(true);
         if (!q.exec(sql)) return "query failed: " + q.lastError().text().toUtf8();
         text += sql.toUtf8() + '\n';
+        const bool speedHours = sql.contains(QLatin1String("speed_hours"));
         while (q.next()) {
+            if (speedHours) {
+                for (const ArchiveSpeedMinute& m :
+                     UnpackSpeedHour(q.value(1).toLongLong(), q.value(2).toByteArray()))
+                    text += q.value(0).toByteArray() + '|' + QByteArray::number(qint64(m.minute)) + '|' +
+                            QByteArray::number(int(m.verified)) + '|' + shaOf[m.record] + '|' +
+                            QByteArray(reinterpret_cast<const char*>(m.speeds.data()), 120).toHex() + '\n';
+                continue;
+            }
             for (int c = 0; c < q.record().count(); ++c) {
                 const QVariant v = q.value(c);
                 text += v.isNull()                            ? QByteArray("NULL")

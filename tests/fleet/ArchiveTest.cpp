@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 const QString kDriver = QStringLiteral("A123456789");
@@ -48,12 +49,21 @@ class Archive : public ::testing::TestWithParam<Backend> {
         QSqlQuery q(db->connection());
         return q.exec(QStringLiteral("SELECT COUNT(*) FROM ") + table) && q.next() ? q.value(0).toInt() : -1;
     }
-    int speedAt(int hour, int minute) {
+    // The speed minutes stored for the test day, by time.
+    std::map<ArchiveTime, ArchiveSpeedMinute> speedMinutes() {
+        std::map<ArchiveTime, ArchiveSpeedMinute> minutes;
         QSqlQuery q(db->connection());
-        q.prepare(QStringLiteral("SELECT speeds FROM speed_minutes WHERE minute = ?"));
-        q.addBindValue(QVariant::fromValue<qint64>(
-            ToArchiveTime(*DateTimeValue::fromParts(2024, 3, 4, hour, minute, 0))));
-        return q.exec() && q.next() ? static_cast<std::uint8_t>(q.value(0).toByteArray().at(0)) : -1;
+        if (q.exec(QStringLiteral("SELECT hour, minutes FROM speed_hours")))
+            while (q.next())
+                for (const ArchiveSpeedMinute& m :
+                     UnpackSpeedHour(q.value(0).toLongLong(), q.value(1).toByteArray()))
+                    minutes[m.minute] = m;
+        return minutes;
+    }
+    int speedAt(int hour, int minute) {
+        const auto all = speedMinutes();
+        const auto it = all.find(ToArchiveTime(*DateTimeValue::fromParts(2024, 3, 4, hour, minute, 0)));
+        return it == all.end() ? -1 : it->second.speeds[0];
     }
     // VdrFleet's commands in this process: exit status and standard output.
     std::pair<int, QByteArray> fleet(QStringList args) {
@@ -114,7 +124,7 @@ TEST_P(Archive, OverlappingDownloadsAreStoredOnceAndTheVerifiedRowWins) {
         EXPECT_EQ(s1.imported + s2.imported, 2);
         EXPECT_EQ(s1.conflicts + s2.conflicts, 1);
         EXPECT_EQ(s1.unverified + s2.unverified, int(!c.aSigned) + int(!c.bSigned));
-        EXPECT_EQ(count(QStringLiteral("speed_minutes")), 15);
+        EXPECT_EQ(speedMinutes().size(), 15u);
         EXPECT_EQ(count(QStringLiteral("activity")), 2);
         EXPECT_EQ(speedAt(8, 5), c.speedAt0805);
         EXPECT_EQ(speedAt(8, 9), 50);
