@@ -156,6 +156,9 @@ bool FleetDatabase::open(const QString& address, QString* error) {
         QString ignored;
         exec(mDb, QStringLiteral("PRAGMA journal_mode=WAL"), &ignored);
         exec(mDb, QStringLiteral("PRAGMA synchronous=NORMAL"), &ignored);
+        // A batch of records fits in the page cache instead of spilling to the
+        // log while it is written.
+        exec(mDb, QStringLiteral("PRAGMA cache_size=-65536"), &ignored);
     } else {
         QString ignored;
         exec(mDb, QStringLiteral("SET client_min_messages TO WARNING"), &ignored);

@@ -22,6 +22,10 @@
 #include <thread>
 
 namespace {
+// A batch of records written in one transaction holds at most this many records or bytes.
+constexpr std::size_t kBatchRecords = 32;
+constexpr std::int64_t kBatchBytes = std::int64_t{64} << 20;
+
 struct Decoded {
     std::optional<ArchiveRecord> record;
     QByteArray sha256; // set when the bytes were read
@@ -159,14 +163,48 @@ FleetImportSummary FleetImportFiles(FleetDatabase& db, const QStringList& files,
             changed.notify_all();
         }
     };
+    // One job: this thread reads, decodes and writes each file in turn. More:
+    // that many threads read and decode while this one writes.
+    const bool oneThread = jobs == 1;
     std::vector<std::thread> threads;
-    for (int i = 0; i < jobs; ++i)
+    for (int i = 0; i < jobs && !oneThread; ++i)
         threads.emplace_back(worker);
 
+    // Records are written in batches: one transaction for several records
+    // while more are ready, committed when the batch is large or the next file
+    // is not decoded yet.
     FleetStore store(db);
+    struct Member {
+        QString file;
+        bool unverified;
+        std::int64_t conflicts;
+    };
+    std::vector<Member> batch;
+    std::int64_t batchBytes = 0;
+    const auto commit = [&] {
+        QString error;
+        if (store.commitBatch(&error)) {
+            batch.clear();
+            batchBytes = 0;
+            return;
+        }
+        store.rollbackBatch();
+        for (const Member& m : batch) {
+            --summary.imported;
+            if (m.unverified) --summary.unverified;
+            summary.conflicts -= m.conflicts;
+            summary.failed.push_back({m.file, QStringLiteral("資料庫寫入失敗：%1").arg(error)});
+        }
+        batch.clear();
+        batchBytes = 0;
+    };
     while (nextToWrite < total) {
         Decoded d;
-        {
+        if (oneThread) {
+            if (cancelled()) break;
+            d = decode(files[nextToWrite], known);
+            nextToTake = nextToWrite + 1;
+        } else {
             std::unique_lock lock(mutex);
             // A cancel set from another thread wakes nobody: look again now and then.
             while (!changed.wait_for(lock, std::chrono::milliseconds(100), [&] {
@@ -186,7 +224,9 @@ FleetImportSummary FleetImportFiles(FleetDatabase& db, const QStringList& files,
         } else if (!d.record) {
             summary.failed.push_back({file, d.failure});
         } else {
-            const FleetStoreResult r = store.store(*d.record);
+            QString error;
+            const FleetStoreResult r =
+                store.beginBatch(&error) ? store.store(*d.record) : FleetStoreResult{false, false, 0, error};
             if (!r.ok) {
                 summary.failed.push_back({file, QStringLiteral("資料庫寫入失敗：%1").arg(r.error)});
             } else if (r.already) {
@@ -195,16 +235,23 @@ FleetImportSummary FleetImportFiles(FleetDatabase& db, const QStringList& files,
                 ++summary.imported;
                 summary.conflicts += r.conflicts;
                 if (!d.record->verification.ok) ++summary.unverified;
+                batch.push_back({file, !d.record->verification.ok, r.conflicts});
+                batchBytes += d.record->bytes.size();
             }
         }
+        bool nextReady;
         {
             std::lock_guard lock(mutex);
             ++nextToWrite;
+            nextReady = oneThread || ready.count(nextToWrite) != 0;
             changed.notify_all();
         }
+        if (store.inBatch() && (!nextReady || batch.size() >= kBatchRecords || batchBytes >= kBatchBytes))
+            commit();
         if (options.progress)
             options.progress({nextToWrite, total, file, summary.bytes, clock.elapsed() / 1000.0});
     }
+    if (store.inBatch()) commit();
     {
         std::lock_guard lock(mutex);
         stop = true;

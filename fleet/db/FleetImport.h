@@ -39,7 +39,9 @@ struct FleetImportProgress {
 };
 
 struct FleetImportOptions {
-    int jobs = 0; // threads that read and decode; 0: one per core
+    // Threads that read and decode while the calling thread writes; with 1 the
+    // calling thread does it all, file after file; 0: one per core.
+    int jobs = 0;
     // Called on the calling thread after each file.
     std::function<void(const FleetImportProgress&)> progress;
     // Set from any thread: no file is started after it, the file in hand is finished.

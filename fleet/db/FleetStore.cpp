@@ -413,12 +413,43 @@ bool FleetStore::contains(const QByteArray& sha256) {
     return q.exec() && q.next();
 }
 
+bool FleetStore::beginBatch(QString* error) {
+    if (mInBatch) return true;
+    mInBatch = mDb.beginWrite(error);
+    return mInBatch;
+}
+
+bool FleetStore::commitBatch(QString* error) {
+    if (!mInBatch) return true;
+    mInBatch = false;
+    return mDb.commit(error);
+}
+
+void FleetStore::rollbackBatch() {
+    if (!mInBatch) return;
+    mInBatch = false;
+    mDb.rollback();
+}
+
 FleetStoreResult FleetStore::store(const ArchiveRecord& rec) {
     FleetStoreResult result;
-    if (!mDb.beginWrite(&result.error)) return result;
+    // Inside a batch, a savepoint takes back a record that fails without
+    // touching the others.
+    const bool own = !mInBatch;
+    QSqlQuery savepoint(mDb.connection());
+    if (own ? !mDb.beginWrite(&result.error) : !savepoint.exec(QStringLiteral("SAVEPOINT archive_record"))) {
+        if (!own) result.error = savepoint.lastError().text();
+        return result;
+    }
+    const auto undo = [&] {
+        if (own)
+            mDb.rollback();
+        else
+            savepoint.exec(QStringLiteral("ROLLBACK TO SAVEPOINT archive_record"));
+    };
     try {
         if (contains(rec.sha256)) {
-            mDb.rollback();
+            undo();
             result.ok = result.already = true;
             return result;
         }
@@ -479,11 +510,18 @@ FleetStoreResult FleetStore::store(const ArchiveRecord& rec) {
         w.positions();
         w.events();
         w.controls();
-        if (!mDb.commit(&result.error)) return result;
+        if (own ? !mDb.commit(&result.error)
+                : !savepoint.exec(QStringLiteral("RELEASE SAVEPOINT archive_record"))) {
+            if (!own) {
+                result.error = savepoint.lastError().text();
+                undo();
+            }
+            return result;
+        }
         result.ok = true;
         result.conflicts = w.conflicts;
     } catch (const StoreError& e) {
-        mDb.rollback();
+        undo();
         result.error = QString::fromStdString(e.what());
     }
     return result;

@@ -21,11 +21,19 @@ struct FleetStoreResult {
 class FleetStore {
   public:
     explicit FleetStore(FleetDatabase& db) : mDb(db) {}
-    // One record in one write transaction of its own.
+    // One record: in a write transaction of its own, or inside the open batch.
     FleetStoreResult store(const ArchiveRecord& record);
+    // A batch: one write transaction for several records. A record that fails
+    // inside it is taken back alone; the batch's records are kept only when
+    // the batch commits.
+    bool beginBatch(QString* error);
+    bool commitBatch(QString* error);
+    void rollbackBatch();
+    bool inBatch() const { return mInBatch; }
     // The record's identity is known to the archive.
     bool contains(const QByteArray& sha256);
 
   private:
     FleetDatabase& mDb;
+    bool mInBatch = false;
 };
