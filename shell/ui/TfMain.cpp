@@ -105,7 +105,7 @@ void TfMain::FormCreate() {
 
     DetectDebugMode();
     // A folder that cannot be created is left to the open dialog.
-    QDir(GetExePath()).mkdir(kDownloadFolderName);
+    QDir().mkpath(DownloadFolderPath());
     LoadSettings();
 
     QString title = kMainTitle + kMainVersion;

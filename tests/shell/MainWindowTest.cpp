@@ -12,6 +12,7 @@
 #include "shell/ui/TfInformation.h"
 #include "shell/ui/TfMain.h"
 #include "tests/support/AnalyseWindowRun.h"
+#include "tests/support/EnvironmentOverride.h"
 
 #include "ModalScript.h"
 #include "ShellFixtures.h"
@@ -307,14 +308,17 @@ TEST_P(ScreenCheck, WarnsOnASmallScreenAndGoesOn) {
 INSTANTIATE_TEST_SUITE_P(MainWindow, ScreenCheck, ::testing::ValuesIn(kScreens),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A program folder where settings cannot be written: once the password is
-// accepted the user is told once, and a later choice that cannot be saved
-// either does not tell again. (Root is not stopped by folder permissions; the
-// process file system refuses every new file, even root's.)
+// Settings that cannot be written: once the password is accepted the user is
+// told once, and a later choice that cannot be saved either does not tell
+// again. (Root is not stopped by folder permissions; the process file system
+// refuses every new file, even root's. For anyone else the locked program
+// folder is a shared one, so the home folder is locked as well.)
 TEST_F(MainWindow, SettingsThatCannotBeSavedAreReportedOnce) {
     const QString locked = folder.file(QStringLiteral("locked"));
     ASSERT_TRUE(QDir().mkpath(locked));
     ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0555), 0);
+    EnvironmentOverride home("HOME", QFile::encodeName(locked));
+    EnvironmentOverride config("XDG_CONFIG_HOME", {});
     SetExePathOverride(::geteuid() == 0 ? QStringLiteral("/proc/self/") : locked + QLatin1Char('/'));
     ModalScript script(2000);
     script.answer(QMessageBox::Ok);
