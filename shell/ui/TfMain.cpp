@@ -11,6 +11,7 @@
 #include "settings/ui/MessageBoxes.h"
 #include "settings/ui/TfInputPasswordEX.h"
 #include "shell/RecordVerification.h"
+#include "shell/VerifierKey.h"
 #include "shell/ui/TFlogo.h"
 #include "shell/ui/TfAnalyse.h"
 #include "shell/ui/TfInformation.h"
@@ -110,6 +111,8 @@ void TfMain::FormCreate() {
 
     QString title = kMainTitle + kMainVersion;
     if (IsTestCentreEdition()) title += kTestCentreMark;
+    if (CurrentVerifierKey().development)
+        title += QStringLiteral(" (") + kDevelopmentKeyMark + QLatin1Char(')');
     setWindowTitle(title);
 
     CreateToolBar();
