@@ -120,8 +120,9 @@ void SetSettingsSaveFailureHandler(std::function<void()> handler) {
 }
 
 QString SettingsSaveFailureText() {
-    return QStringLiteral("無法儲存設定：程式資料夾 %1 無法寫入，變更的設定將不會保留 !")
-        .arg(QDir::toNativeSeparators(SettingsFolder()));
+    return QStringLiteral("無法儲存設定：%1 %2 無法寫入，變更的設定將不會保留 !")
+        .arg(ProgramFolderIsShared() ? QStringLiteral("設定資料夾") : QStringLiteral("程式資料夾"),
+             QDir::toNativeSeparators(SettingsFolder()));
 }
 
 QString GetExePath() {

@@ -366,9 +366,10 @@ TEST_F(MainWindow, SettingsThatCannotBeSavedAreReportedOnce) {
     main->COM[2]->trigger();
     main->M4GMaps->trigger();
     QTest::qWait(100);
+    const QString report = SettingsSaveFailureText();
     ::chmod(QFile::encodeName(locked).constData(), 0700);
     EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(script.messages(), QStringList{QStringLiteral("warning:") + SettingsSaveFailureText()});
+    EXPECT_EQ(script.messages(), QStringList{QStringLiteral("warning:") + report});
     EXPECT_EQ(main->StatusText(0), QStringLiteral(" 通訊埠 : COM3"));
 }
 
