@@ -14,6 +14,7 @@ packages=(
   libgtest-dev googletest libgmock-dev libbenchmark-dev
   qt6-translations-l10n
   xvfb xauth fonts-noto-cjk poppler-utils
+  dpkg-dev file lintian man-db desktop-file-utils shared-mime-info libqt6webenginecore6-bin
 )
 
 missing=()
