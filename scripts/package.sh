@@ -78,7 +78,8 @@ rm -rf "$build"
 mkdir -p "$build" "$out"
 # Debian's compiler and linker flags, hardening included (read at the first configure).
 if command -v dpkg-buildflags >/dev/null; then
-  flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
+  # Without -g: the binaries are stripped and no debug package is made.
+  flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1" | sed -E 's/(^| )-g( |$)/ /'; }
   export CFLAGS="$(flags CPPFLAGS) $(flags CFLAGS)" CXXFLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)"
   export LDFLAGS="$(flags LDFLAGS)"
 fi
