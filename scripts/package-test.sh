@@ -58,7 +58,15 @@ bash scripts/package.sh >/dev/null 2>"$work/err" || true
 check "package.sh without a key says so" has_text "$work/err" "no key given"
 
 # --- The development-key package. -----------------------------------------
-deb=$(bash scripts/package.sh --dev-key --build-dir build-package | tail -n 1)
+# package.sh's build log goes to a file, shown when it fails.
+package() {
+  local log=$work/package-$RANDOM.log
+  if ! bash scripts/package.sh "$@" 2>"$log" | tail -n 1; then
+    tail -n 60 "$log" >&2
+    return 1
+  fi
+}
+deb=$(package --dev-key --build-dir build-package)
 check "the package is named for the development key" test "$(basename "$deb")" = \
   "${pkg}_$(sed -n 's/^project(.* VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)_$(dpkg --print-architecture).deb"
 dpkg-deb -c "$deb" >"$work/contents"
@@ -69,10 +77,12 @@ dpkg-deb -f "$deb" Depends >"$work/depends"
 for dep in libqt6widgets6 libwolfssl fonts-noto-cjk qt6-translations-l10n libqt6webenginecore6-bin; do
   check "Depends names $dep" has_text "$work/depends" "$dep"
 done
-if grep -Eq 'cmake|ninja|-dev\b|g\+\+|gcc' "$work/depends"; then bad "Depends has no build tools"; else ok "Depends has no build tools"; fi
+tr ',' '\n' <"$work/depends" | sed -E 's/^ *([^ ]+).*/\1/' >"$work/depends-names"
+if grep -Ex 'cmake|ninja-build|build-essential|gcc(-[0-9]+)?|g\+\+(-[0-9]+)?|clang.*|pkg-config|.*-dev' \
+  "$work/depends-names"; then bad "Depends has no build tools"; else ok "Depends has no build tools"; fi
 
-lintian --fail-on error --no-tag-display-limit "$deb" >"$work/lintian" 2>&1 && lintian_ok=1 || lintian_ok=0
-sed 's/^/  lintian: /' "$work/lintian"
+lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian" 2>&1 && lintian_ok=1 || lintian_ok=0
+grep -v 'root privileges' "$work/lintian" | sed 's/^/  lintian: /' || true
 check "lintian reports no errors" test $lintian_ok -eq 1
 
 # --- Install it. -----------------------------------------------------------
@@ -122,7 +132,7 @@ set +e
 VdrExport --only tech "$record" >"$work/export.json"; status=$?
 set -e
 check "VdrExport: exit 0" test $status -eq 0
-check "VdrExport: the plate" has_text "$work/export.json" '"KLM-5678"'
+check "VdrExport: the plate" has_text "$work/export.json" '車牌號碼：KLM-5678'
 check "VdrExport: the record verified" has_text "$work/export.json" '"ok": true'
 
 if command -v VdrFleet >/dev/null; then
@@ -139,9 +149,13 @@ locked g++ -std=c++17 -shared -fPIC -O1 -o "$work/libuseragent.so" tests/package
   $(pkg-config --cflags --libs Qt6Widgets)
 home=$work/home
 mkdir -p "$home"
+# The offscreen platform with a screen of a desk's size (the analyser warns below 1280 x 768).
+cat >"$work/screen.json" <<'JSON'
+{ "screens": [ { "name": "desk", "x": 0, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96 } ] }
+JSON
 set +e
 env -u XDG_CONFIG_HOME -u XDG_STATE_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME HOME="$home" \
-  QT_QPA_PLATFORM=offscreen LD_PRELOAD="$work/libuseragent.so" VDR_AGENT_PASSWORD=735291 \
+  QT_QPA_PLATFORM="offscreen:configfile=$work/screen.json" LD_PRELOAD="$work/libuseragent.so" VDR_AGENT_PASSWORD=735291 \
   VDR_AGENT_REPORT="$work/report" timeout 150 Rovan_ZuvuDuvoreru "$record" >"$work/analyser.log" 2>&1
 status=$?
 set -e
@@ -186,7 +200,7 @@ check "the MIME database forgets *.vdr" bash -c "! grep -q 'application/x-vdr-re
 # --- Another key rejects what the development key signed. ----------------------
 openssl genrsa -traditional -out "$work/other_private.pem" 2047 2>/dev/null
 openssl rsa -in "$work/other_private.pem" -pubout -out "$work/other_public.pem" 2>/dev/null
-other=$(bash scripts/package.sh --key "$work/other_public.pem" --build-dir build-package-otherkey | tail -n 1)
+other=$(package --key "$work/other_public.pem" --build-dir build-package-otherkey)
 check "a package on another key is the maker's package" test "$(dpkg-deb -f "$other" Package)" = rovan-zuvuduvoreru
 mkdir "$work/other"
 dpkg-deb -x "$other" "$work/other"
