@@ -74,6 +74,10 @@ fi
 
 build=$(realpath -m "$build")
 out=$(realpath -m "${out:-$build}")
+# Only a build folder (or an empty or new one) is emptied.
+if [ -e "$build" ] && [ ! -f "$build/CMakeCache.txt" ] && [ -n "$(ls -A "$build" 2>/dev/null)" ]; then
+  fail "--build-dir: $build is not a build folder; not emptying it"
+fi
 rm -rf "$build"
 mkdir -p "$build" "$out"
 # Debian's compiler and linker flags, hardening included (read at the first configure).
