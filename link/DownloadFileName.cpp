@@ -2,6 +2,8 @@
 
 #include "settings/Tools.h"
 
+#include <QDir>
+
 QString FileNamePlate(const QString& plate) {
     static const QString kRefused = QStringLiteral("/\\:*?\"<>|");
     QString out = plate;
@@ -12,7 +14,15 @@ QString FileNamePlate(const QString& plate) {
 }
 
 QString DownloadFolderPath() {
-    return GetExePath() + kDownloadFolderName + QLatin1Char('/');
+    if (ProgramFolderIsShared()) {
+        QString chosen =
+            ReadIniString(QString::fromLatin1(kSettingsSection), kDownloadFolderKey, QString()).trimmed();
+        if (!chosen.isEmpty() && QDir::isAbsolutePath(chosen)) {
+            if (!chosen.endsWith(QLatin1Char('/'))) chosen += QLatin1Char('/');
+            return chosen;
+        }
+    }
+    return UserFilesFolder() + kDownloadFolderName + QLatin1Char('/');
 }
 
 QString DownloadFileName(const QDateTime& start, const QString& plate) {

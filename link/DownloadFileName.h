@@ -4,9 +4,14 @@
 #include <QDateTime>
 #include <QString>
 
-// The folder of downloaded records in the program folder.
+// The folder of downloaded records.
 inline const QString kDownloadFolderName = QStringLiteral("記錄下載區");
-// Its path: the program folder, the folder's name and a closing "/".
+// The settings key ([SET]) of the folder a user of a shared program folder
+// chose for downloads (an absolute path).
+inline const QString kDownloadFolderKey = QStringLiteral("DownloadFolder");
+// Its path, ending with "/": 記錄下載區 in the program folder when this user
+// may write there; in a shared program folder the folder the user chose, else
+// 記錄下載區 in the home folder.
 QString DownloadFolderPath();
 
 // The plate as it goes into a file name: every character that a file system

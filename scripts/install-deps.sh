@@ -15,6 +15,7 @@ packages=(
   qt6-translations-l10n
   xvfb xauth fonts-noto-cjk poppler-utils
   libqt6sql6-sqlite libqt6sql6-psql postgresql
+  dpkg-dev file lintian man-db desktop-file-utils shared-mime-info libqt6webenginecore6-bin
 )
 
 missing=()

@@ -20,7 +20,26 @@ bool gSaveFailureReported = false;
 std::function<void()> gSaveFailureHandler;
 
 QString settingsPath() {
-    return GetExePath() + gSettingsFileName;
+    return SettingsFolder() + gSettingsFileName;
+}
+
+QString withSlash(QString dir) {
+    if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
+    return dir;
+}
+
+// An XDG base folder: the variable when it holds an absolute path, else the
+// fallback under the home folder.
+QString xdgFolder(const char* variable, const QString& fallback) {
+    const QString value = qEnvironmentVariable(variable);
+    if (!value.isEmpty() && QDir::isAbsolutePath(value)) return withSlash(value);
+    return withSlash(QDir::homePath()) + fallback;
+}
+
+// Keys that are never taken from the edition's file of a shared program folder.
+bool staysWithTheUser(const QString& ident) {
+    return ident.compare(QStringLiteral("ActiveKey"), Qt::CaseInsensitive) == 0 ||
+           ident.compare(QStringLiteral("APIKey"), Qt::CaseInsensitive) == 0;
 }
 
 void reportSaveFailure() {
@@ -38,6 +57,7 @@ void noteSaveFailure() {
 IniFile openSettings() {
     const QString path = settingsPath();
     if (!QFileInfo::exists(path)) {
+        if (ProgramFolderIsShared()) QDir().mkpath(SettingsFolder());
         QFile f(path);
         if (f.open(QIODevice::WriteOnly))
             f.close();
@@ -100,8 +120,9 @@ void SetSettingsSaveFailureHandler(std::function<void()> handler) {
 }
 
 QString SettingsSaveFailureText() {
-    return QStringLiteral("無法儲存設定：程式資料夾 %1 無法寫入，變更的設定將不會保留 !")
-        .arg(QDir::toNativeSeparators(GetExePath()));
+    return QStringLiteral("無法儲存設定：%1 %2 無法寫入，變更的設定將不會保留 !")
+        .arg(ProgramFolderIsShared() ? QStringLiteral("設定資料夾") : QStringLiteral("程式資料夾"),
+             QDir::toNativeSeparators(SettingsFolder()));
 }
 
 QString GetExePath() {
@@ -116,6 +137,26 @@ QString GetExePath() {
     }
     if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
     return dir;
+}
+
+bool ProgramFolderIsShared() {
+    const QString dir = GetExePath();
+    if (QFileInfo::exists(dir + kSharedInstallMarker)) return true;
+    return !QFileInfo(dir).isWritable();
+}
+
+QString SettingsFolder() {
+    if (!ProgramFolderIsShared()) return GetExePath();
+    return xdgFolder("XDG_CONFIG_HOME", QStringLiteral(".config/")) + kUserFolderName + QLatin1Char('/');
+}
+
+QString UserFilesFolder() {
+    return ProgramFolderIsShared() ? withSlash(QDir::homePath()) : GetExePath();
+}
+
+QString StateFolder() {
+    if (!ProgramFolderIsShared()) return GetExePath();
+    return xdgFolder("XDG_STATE_HOME", QStringLiteral(".local/state/")) + kUserFolderName + QLatin1Char('/');
 }
 
 void LoadSettings() {
@@ -165,7 +206,13 @@ void LoadSettings() {
 
 QString ReadIniString(const QString& Section, const QString& Ident, const QString& Default) {
     const IniFile ini = openSettings();
-    const auto v = ini.value(Big5Codec::fromUnicode(Section), Big5Codec::fromUnicode(Ident));
+    const QByteArray section = Big5Codec::fromUnicode(Section);
+    const QByteArray ident = Big5Codec::fromUnicode(Ident);
+    auto v = ini.value(section, ident);
+    if (!v && ProgramFolderIsShared() && !staysWithTheUser(Ident)) {
+        IniFile defaults;
+        if (defaults.load(GetExePath() + gSettingsFileName)) v = defaults.value(section, ident);
+    }
     return v ? Big5Codec::toUnicode(*v) : Default;
 }
 

@@ -36,6 +36,27 @@ void LoadSettings();
 
 // The folder of the program's executable, always ending with "/".
 QString GetExePath();
+
+// Where this user's files go. A program folder this user may write (the build
+// tree, a per-user install) holds them all, as it always has. A program folder
+// installed for every user, one this user may not write or one that holds the
+// marker file "shared-install" (a package puts it there, so that root keeps to
+// its own folders too), is only read: the edition's settings file there gives
+// the defaults, and the user's own folders take the rest.
+inline const QString kSharedInstallMarker = QStringLiteral("shared-install");
+// The name of the user's own folders under the configuration and state folders.
+inline const QString kUserFolderName = QStringLiteral("Rovan-ZuvuDuvoreru");
+bool ProgramFolderIsShared();
+// The folder of this user's settings file: the program folder, or
+// $XDG_CONFIG_HOME/Rovan-ZuvuDuvoreru/ (~/.config/…). Ends with "/".
+QString SettingsFolder();
+// The folder that holds this user's record folders (downloads, exports): the
+// program folder, or the home folder. Ends with "/".
+QString UserFilesFolder();
+// The folder of the files the program leaves for anyone who looks (the
+// verifier's result file): the program folder, or
+// $XDG_STATE_HOME/Rovan-ZuvuDuvoreru/ (~/.local/state/…). Ends with "/".
+QString StateFolder();
 // Points the program folder elsewhere (tests, tools); empty restores the default.
 void SetExePathOverride(const QString& folder);
 // Resets the settings file choice, edition flag, TSYS and the save-failure
@@ -50,6 +71,9 @@ void SetSettingsSaveFailureHandler(std::function<void()> handler);
 // The text that reports it.
 QString SettingsSaveFailureText();
 
+// Read from the user's settings file; in a shared program folder a key the
+// user's file lacks comes from the edition's file there, except the keys that
+// stay with each user (the start-up password, the map key).
 QString ReadIniString(const QString& Section, const QString& Ident, const QString& Default);
 void WriteIniString(const QString& Section, const QString& Ident, const QString& Value);
 void WriteIniInteger(const QString& Section, const QString& Ident, std::int32_t Value);

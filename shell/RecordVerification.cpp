@@ -62,9 +62,14 @@ QString VerifierProgram() {
     return GetExePath() + kSealCheckProgram;
 }
 
+QString VerifierResultPath() {
+    return StateFolder() + kSealCheckResult;
+}
+
 VerifyOutcome RunVerifier(const QString& path, int timeoutMs, const QString& program) {
     const QString folder = GetExePath();
-    const QString resultPath = folder + kSealCheckResult;
+    const QString resultPath = VerifierResultPath();
+    if (ProgramFolderIsShared()) QDir().mkpath(StateFolder());
     // The result file of an earlier run must not stand for this one meanwhile.
     QFile::remove(resultPath);
 
@@ -117,7 +122,7 @@ VerifyOutcome VDRVerify(const QString& szFileName, std::span<const std::uint8_t>
     if (name.isEmpty()) name = QStringLiteral("record.vdr");
     const QString copy = privateFolder.filePath(name);
     if (!privateFolder.isValid() || !WriteCopy(copy, bytes)) {
-        WriteResultFile(GetExePath() + kSealCheckResult, QString());
+        WriteResultFile(VerifierResultPath(), QString());
         return VerifyOutcome();
     }
     return RunVerifier(copy, timeoutMs, program);

@@ -8,8 +8,9 @@
 // argument (no shell, no script), and its first line on standard output
 // decides. The bytes that verified are the bytes the analysis window decodes, so
 // replacing the file on disk after the check changes nothing. The line is also
-// written to "Result.txt" in the program folder for anyone who looks there; the
-// program never reads that file back.
+// written to "Result.txt" in the program folder (in a shared program folder: in
+// the user's state folder) for anyone who looks there; the program never reads
+// that file back.
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -34,6 +35,9 @@ struct VerifyOutcome {
 // Decides from what the verifier left: whether it ended by itself within its
 // time, its standard output (none when it never ran) and its exit status.
 VerifyOutcome InterpretVerifierResult(bool ended, const std::optional<QByteArray>& output, int exitCode);
+
+// Where the verifier's line is left: StateFolder() and "Result.txt".
+QString VerifierResultPath();
 
 // The verifier of the program folder (GetExePath()).
 QString VerifierProgram();

@@ -9,6 +9,7 @@
 #include "settings/Tools.h"
 #include "settings/ui/ToolkitTranslations.h"
 #include "shell/InstanceRequest.h"
+#include "shell/VerifierKey.h"
 #include "shell/ui/ProgramStart.h"
 #include "shell/ui/SingleInstance.h"
 
@@ -53,6 +54,16 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Rovan-ZuvuDuvoreru"));
     QGuiApplication::setDesktopFileName(QStringLiteral("rovan-zuvuduvoreru"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("rovan-zuvuduvoreru")));
+
+    // The key the build's verifier carries (set by the build).
+#ifndef VDR_VERIFIER_KEY_FINGERPRINT
+#define VDR_VERIFIER_KEY_FINGERPRINT ""
+#endif
+#ifdef VDR_VERIFIER_DEVELOPMENT_KEY
+    SetVerifierKey({QStringLiteral(VDR_VERIFIER_KEY_FINGERPRINT), true});
+#else
+    SetVerifierKey({QStringLiteral(VDR_VERIFIER_KEY_FINGERPRINT), false});
+#endif
 
     // Everything the program works with is put together by ProgramStart.
     ProgramStart start(OpenSerialLine, WebMapWindowFactory());

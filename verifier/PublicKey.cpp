@@ -24,15 +24,22 @@ PublicKey::~PublicKey() = default;
 PublicKey::PublicKey(PublicKey&&) noexcept = default;
 PublicKey& PublicKey::operator=(PublicKey&&) noexcept = default;
 
-PublicKey PublicKey::FromPem(std::string_view pem) {
-    PublicKey result;
-    if (pem.empty() || pem.size() > INT_MAX) return result;
-
-    std::array<unsigned char, kMaxDerBytes> der{};
+std::vector<std::uint8_t> PublicKey::PemToDer(std::string_view pem) {
+    if (pem.empty() || pem.size() > INT_MAX) return {};
+    std::vector<std::uint8_t> der(kMaxDerBytes);
     const int derLength =
         wc_PubKeyPemToDer(reinterpret_cast<const unsigned char*>(pem.data()), static_cast<int>(pem.size()),
                           der.data(), static_cast<int>(der.size()));
-    if (derLength <= 0) return result;
+    if (derLength <= 0) return {};
+    der.resize(static_cast<std::size_t>(derLength));
+    return der;
+}
+
+PublicKey PublicKey::FromPem(std::string_view pem) {
+    PublicKey result;
+    std::vector<std::uint8_t> der = PemToDer(pem);
+    const std::size_t derLength = der.size();
+    if (derLength == 0) return result;
 
     auto impl = std::make_unique<Impl>();
     if (wc_InitRsaKey(&impl->key, nullptr) != 0) return result;

@@ -14,6 +14,8 @@ class PublicKey {
   public:
     // PEM to DER (at most kMaxDerBytes), then DER to key. Never throws.
     static PublicKey FromPem(std::string_view pem);
+    // The DER form of the PEM text (at most kMaxDerBytes); empty when it does not decode.
+    static std::vector<std::uint8_t> PemToDer(std::string_view pem);
 
     PublicKey();
     ~PublicKey();

@@ -95,7 +95,22 @@ SealCheckOutcome CheckRecordBytes(std::string_view path, std::span<const std::ui
     return OutcomeOf(type == RecordFileType::Vdr ? VerifyVdrBytes(key, bytes) : VerifyDatBytes(key, bytes));
 }
 
-int RunSealCheck(int argc, const char* const* argv, std::FILE* out) {
+std::string VersionText() {
+    std::string text = "SealCheck " SEALCHECK_VERSION "\n";
+    const std::string fingerprint = PemKeyFingerprint(EmbeddedPublicKeyPem());
+    text +=
+        "public key SHA-256: " + (fingerprint.empty() ? std::string("(the key does not load)") : fingerprint);
+    if (EmbeddedKeyIsMarkedDevelopmentKey()) text += "\ndevelopment key (開發用金鑰)";
+    return text;
+}
+
+int RunSealCheck(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
+    if (EmbeddedKeyIsMarkedDevelopmentKey() && err != nullptr) {
+        std::fwrite(kDevelopmentKeyWarning.data(), 1, kDevelopmentKeyWarning.size(), err);
+        std::fputc('\n', err);
+        std::fflush(err);
+    }
+    if (argc >= 2 && argv[1] != nullptr && argv[1] == kVersionOption) return Say(out, VersionText(), 0);
     if (argc < 2 || argv[1] == nullptr) {
         std::string_view name = argc >= 1 && argv[0] != nullptr ? BaseNameOf(argv[0]) : std::string_view{};
         if (name.empty()) name = kDefaultProgramName;

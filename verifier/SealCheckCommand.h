@@ -41,8 +41,21 @@ SealCheckOutcome CheckRecordFile(const char* path);
 // these bytes. The file existed when it was read.
 SealCheckOutcome CheckRecordBytes(std::string_view path, std::span<const std::uint8_t> bytes);
 
+// The one argument that is not a file: "--version" prints the program's version
+// and the SHA-256 fingerprint of the key it carries, and ends with 0.
+inline constexpr std::string_view kVersionOption = "--version";
+
+// The lines of "--version" (without line breaks between the last and the end).
+std::string VersionText();
+// The warning line of a build that marks the development key.
+inline constexpr std::string_view kDevelopmentKeyWarning =
+    "SealCheck: 開發用金鑰 - this verifier carries the development key; records signed with the "
+    "key in the source tree verify, so it must not judge real records";
+
 // Runs the whole command and writes its line to out; returns the exit status,
-// kExitOutputFailed when the line could not be written whole.
-int RunSealCheck(int argc, const char* const* argv, std::FILE* out);
+// kExitOutputFailed when the line could not be written whole. A build that marks
+// the development key first writes kDevelopmentKeyWarning to err (standard
+// output stays the same).
+int RunSealCheck(int argc, const char* const* argv, std::FILE* out, std::FILE* err = stderr);
 
 } // namespace sealcheck

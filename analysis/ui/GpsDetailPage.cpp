@@ -100,7 +100,7 @@ GpsDetailPage::GpsDetailPage(QWidget* tabSheet, const RecordModels& models, Stat
 }
 
 QString GpsDetailPage::ExportFolder() {
-    return GetExePath() + QStringLiteral("記錄匯出區");
+    return UserFilesFolder() + QStringLiteral("記錄匯出區");
 }
 
 const GpsDetailQuery& GpsDetailPage::detail() const {

@@ -30,7 +30,8 @@ class GpsDetailPage : public QWidget {
 
     // The detail text shown in M4GPSDetail.
     const GpsDetailQuery& detail() const;
-    // The folder the save dialog starts in: "記錄匯出區" in the program folder.
+    // The folder the save dialog starts in: "記錄匯出區" in the program folder (in
+    // a shared program folder: in the home folder).
     static QString ExportFolder();
 
     QComboBox* CB4GPSDetailDate1 = nullptr;

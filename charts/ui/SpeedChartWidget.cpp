@@ -390,7 +390,7 @@ bool SpeedChartWidget::PrintChart(const QString& question) {
         QString fileName = pdfChooser()
                                ? pdfChooser()()
                                : QFileDialog::getSaveFileName(this, QStringLiteral("存成 PDF 檔"),
-                                                              GetExePath(), QStringLiteral("PDF 檔 (*.pdf)"));
+                                                              UserFilesFolder(), QStringLiteral("PDF 檔 (*.pdf)"));
         if (!fileName.isEmpty()) {
             if (!fileName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
                 fileName += QStringLiteral(".pdf");

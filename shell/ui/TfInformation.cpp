@@ -2,6 +2,7 @@
 
 #include "common/ui/Fonts.h"
 #include "settings/Tools.h"
+#include "shell/VerifierKey.h"
 #include "shell/ui/TFlogo.h"
 
 #include <QCoreApplication>
@@ -26,6 +27,11 @@ QStringList InformationLines(const QString& mainTitle) {
     lines << QStringLiteral("軟體名稱 : ") + GetExePath() +
                  QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     lines << QStringLiteral("軟體說明 : ") + mainTitle;
+    const VerifierKey& key = CurrentVerifierKey();
+    if (!key.fingerprint.isEmpty())
+        lines << QStringLiteral("驗證金鑰 : SHA-256 ") + key.fingerprint +
+                     (key.development ? QStringLiteral(" (") + kDevelopmentKeyMark + QLatin1Char(')')
+                                      : QString());
     return lines;
 }
 

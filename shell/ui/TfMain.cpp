@@ -11,6 +11,7 @@
 #include "settings/ui/MessageBoxes.h"
 #include "settings/ui/TfInputPasswordEX.h"
 #include "shell/RecordVerification.h"
+#include "shell/VerifierKey.h"
 #include "shell/ui/TFlogo.h"
 #include "shell/ui/TfAnalyse.h"
 #include "shell/ui/TfInformation.h"
@@ -105,11 +106,13 @@ void TfMain::FormCreate() {
 
     DetectDebugMode();
     // A folder that cannot be created is left to the open dialog.
-    QDir(GetExePath()).mkdir(kDownloadFolderName);
+    QDir().mkpath(DownloadFolderPath());
     LoadSettings();
 
     QString title = kMainTitle + kMainVersion;
     if (IsTestCentreEdition()) title += kTestCentreMark;
+    if (CurrentVerifierKey().development)
+        title += QStringLiteral(" (") + kDevelopmentKeyMark + QLatin1Char(')');
     setWindowTitle(title);
 
     CreateToolBar();

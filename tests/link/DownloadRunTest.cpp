@@ -8,6 +8,7 @@
 #include "link/TBRC.h"
 #include "recordfile/TVDR.h"
 #include "settings/Big5Codec.h"
+#include "tests/support/EnvironmentOverride.h"
 #include "tests/support/ProgramFolderTest.h"
 
 #include "FakeLine.h"
@@ -280,5 +281,35 @@ TEST_F(DownloadRunTest, AFileThatCannotBeWrittenIsSaidInTheLog) {
     EXPECT_TRUE(run.FilePath().isEmpty());
     EXPECT_EQ(view.memo.mid(view.memo.size() - 2),
               (QStringList{"下載結束", "無法寫入檔案 " + blocked + "/D20240131_142530_ABC-1234.VDR"}));
+}
+// The download folder: 記錄下載區 in a program folder this user may write; in a
+// shared one 記錄下載區 in the home folder, or the absolute folder the user chose
+// in the settings (a relative one is not taken).
+class DownloadFolderTest : public ProgramFolderTest {};
+
+TEST_F(DownloadFolderTest, FollowsTheProgramFolderAndTheUsersChoice) {
+    TemporaryHome home;
+    ASSERT_TRUE(home.isValid());
+    const QString program = dir.path() + QLatin1Char('/');
+    struct Case {
+        const char* name;
+        bool shared;
+        QString chosen;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"writable", false, {}, program + "記錄下載區/"},
+        {"writable_choice_not_read", false, "/srv/records", program + "記錄下載區/"},
+        {"shared", true, {}, home.path() + "記錄下載區/"},
+        {"shared_chosen", true, "/srv/records", "/srv/records/"},
+        {"shared_relative_choice", true, "records", home.path() + "記錄下載區/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(program + kSharedInstallMarker);
+        if (c.shared) writeFile(kSharedInstallMarker, {});
+        WriteIniString("SET", kDownloadFolderKey, c.chosen);
+        EXPECT_EQ(DownloadFolderPath(), c.expected);
+    }
 }
 } // namespace

@@ -1,6 +1,8 @@
 // The settings file choice, the edition, normalisation and write-back.
 #include "settings/IniFile.h"
+#include "settings/StartupPassword.h"
 #include "settings/Tools.h"
+#include "tests/support/EnvironmentOverride.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -188,6 +190,11 @@ TEST_F(SettingsStoreTest, SettingsThatCannotBeSavedAreReportedOnce) {
     EXPECT_FALSE(SettingsSaveFailed());
     EXPECT_EQ(reports, 0);
 
+    // Not root: the locked program folder is a shared one, so the user's folder
+    // is locked as well.
+    const QString lockedHome = ReadOnlyFolder(folder + QStringLiteral("lockedhome"));
+    EnvironmentOverride home("HOME", QFile::encodeName(lockedHome));
+    EnvironmentOverride config("XDG_CONFIG_HOME", {});
     SetExePathOverride(ReadOnlyFolder(folder + QStringLiteral("locked")));
     ResetSettingsState();
     SetSettingsSaveFailureHandler([&] { ++reports; });
@@ -208,14 +215,18 @@ TEST_F(SettingsStoreTest, SettingsThatCannotBeSavedAreReportedOnce) {
     EXPECT_EQ(reports, 2);
     WriteIniInteger("SET", "MapType", 1);
     EXPECT_EQ(reports, 2);
-    EXPECT_TRUE(SettingsSaveFailureText().contains(GetExePath()));
+    EXPECT_TRUE(SettingsSaveFailureText().contains(SettingsFolder()));
     ::chmod(QFile::encodeName(folder + QStringLiteral("locked")).constData(), 0700);
+    ::chmod(QFile::encodeName(folder + QStringLiteral("lockedhome")).constData(), 0700);
 }
 
-// A settings file that may be written in a folder that may not: the file is
-// written in place, and nothing is reported (permissions bind only non-root).
-TEST_F(SettingsStoreTest, WritableFileInAReadOnlyFolderIsWrittenInPlace) {
+// A program folder this user may not write, even when its settings file may be
+// written, is a shared one: the file there gives the defaults, and the changes
+// land in the user's configuration folder (permissions bind only non-root).
+TEST_F(SettingsStoreTest, ReadOnlyProgramFolderKeepsTheUsersSettingsInTheirOwnFolder) {
     if (::geteuid() == 0) GTEST_SKIP() << "root is not held back by folder permissions";
+    TemporaryHome home;
+    ASSERT_TRUE(home.isValid());
     const QString locked = folder + QStringLiteral("locked");
     ASSERT_TRUE(QDir().mkpath(locked));
     {
@@ -228,10 +239,97 @@ TEST_F(SettingsStoreTest, WritableFileInAReadOnlyFolderIsWrittenInPlace) {
     int reports = 0;
     SetSettingsSaveFailureHandler([&] { ++reports; });
     LoadSettings();
+    EXPECT_EQ(TSYS.TRComPort, 4);
     WriteIniInteger("SET", "TRComPort", 6);
-    ::chmod(QFile::encodeName(locked).constData(), 0700);
     EXPECT_EQ(reports, 0);
     EXPECT_EQ(ReadIniString("SET", "TRComPort", ""), QStringLiteral("6"));
+    ::chmod(QFile::encodeName(locked).constData(), 0700);
+    EXPECT_EQ(read(QStringLiteral("locked/") + kMakerIni), QByteArray("[SET]\r\nTRComPort=4\r\n"));
+    IniFile user;
+    ASSERT_TRUE(user.load(home.path() + QStringLiteral(".config/Rovan-ZuvuDuvoreru/") + kMakerIni));
+    EXPECT_EQ(user.value("SET", "TRComPort"), QByteArray("6"));
+}
+
+// Which folders a program folder gives: one this user may write keeps
+// everything; one marked as shared (the package's, which root may write too)
+// sends settings, downloads and results to the user's own folders, by the XDG
+// variables when they are set and absolute, else under the home folder.
+TEST_F(SettingsStoreTest, FolderRuleFollowsTheProgramFolder) {
+    TemporaryHome home;
+    ASSERT_TRUE(home.isValid());
+    struct Case {
+        const char* name;
+        bool marker;
+        QByteArray configHome, stateHome; // empty: unset
+        QString settings, files, state;   // relative to the home folder, or "@" for the program folder
+    };
+    const QString absConfig = home.path() + QStringLiteral("cfg");
+    const Case cases[] = {
+        {"writable", false, "/elsewhere/cfg", "/elsewhere/state", "@", "@", "@"},
+        {"shared", true, {}, {}, ".config/Rovan-ZuvuDuvoreru/", "", ".local/state/Rovan-ZuvuDuvoreru/"},
+        {"shared_xdg", true, QFile::encodeName(absConfig), QFile::encodeName(home.path() + "st/"),
+         "cfg/Rovan-ZuvuDuvoreru/", "", "st/Rovan-ZuvuDuvoreru/"},
+        {"shared_relative_xdg_ignored", true, "relative/cfg", "relative/st", ".config/Rovan-ZuvuDuvoreru/",
+         "", ".local/state/Rovan-ZuvuDuvoreru/"},
+    };
+    const auto expected = [&](const QString& where) { return where == "@" ? folder : home.path() + where; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(folder + kSharedInstallMarker);
+        if (c.marker) write(kSharedInstallMarker, {});
+        EnvironmentOverride config("XDG_CONFIG_HOME", c.configHome);
+        EnvironmentOverride state("XDG_STATE_HOME", c.stateHome);
+        EXPECT_EQ(ProgramFolderIsShared(), c.marker);
+        EXPECT_EQ(SettingsFolder(), expected(c.settings));
+        EXPECT_EQ(UserFilesFolder(), expected(c.files));
+        EXPECT_EQ(StateFolder(), expected(c.state));
+    }
+    // A folder this user may not write is shared without a marker.
+    if (::geteuid() != 0) {
+        QFile::remove(folder + kSharedInstallMarker);
+        SetExePathOverride(ReadOnlyFolder(folder + QStringLiteral("locked")));
+        EXPECT_TRUE(ProgramFolderIsShared());
+        EXPECT_EQ(SettingsFolder(), home.path() + QStringLiteral(".config/Rovan-ZuvuDuvoreru/"));
+        ::chmod(QFile::encodeName(folder + QStringLiteral("locked")).constData(), 0700);
+    }
+}
+
+// In a shared program folder the edition is chosen by the files there, their
+// values are the defaults of every user (except the start-up password and the
+// map key, which stay with each user), the normalised values and every change
+// go to the user's file, and nothing in the program folder changes.
+TEST_F(SettingsStoreTest, SharedProgramFolderGivesDefaultsAndIsNeverWritten) {
+    TemporaryHome home;
+    ASSERT_TRUE(home.isValid());
+    write(kSharedInstallMarker, {});
+    const QByteArray edition = "[SET]\r\nTRComPort=4\r\nMapType=1\r\nTimeoutSecond=500\r\n"
+                               "ActiveKey=" +
+                               EncodeActiveKey(QStringLiteral("111111")) +
+                               "\r\nAPIKey=YWJj\r\nCaption1=x\r\n";
+    write(kPartnerIni, edition);
+    LoadSettings();
+    EXPECT_EQ(SettingsFileName(), kPartnerIni);
+    EXPECT_EQ(TSYS.Caption3, QStringLiteral("Taiwan Norvik Corporation"));
+    EXPECT_EQ(TSYS.TRComPort, 4);
+    EXPECT_EQ(TSYS.MapType, 1);
+    EXPECT_EQ(TSYS.Timeout, 300);
+    EXPECT_TRUE(TSYS.APIKey.isEmpty());
+    EXPECT_EQ(ReadStartupPassword(), kFactoryPassword);
+
+    WriteIniInteger("SET", "TRComPort", 7);
+    WriteStartupPassword(QStringLiteral("222222"));
+    LoadSettings();
+    EXPECT_EQ(TSYS.TRComPort, 7);
+    EXPECT_EQ(ReadStartupPassword(), QStringLiteral("222222"));
+
+    const QString user = home.path() + QStringLiteral(".config/Rovan-ZuvuDuvoreru/") + kPartnerIni;
+    IniFile ini;
+    ASSERT_TRUE(ini.load(user));
+    EXPECT_EQ(ini.value("SET", "TRComPort"), QByteArray("7"));
+    EXPECT_EQ(ini.value("SET", "TimeoutSecond"), QByteArray("300"));
+    EXPECT_EQ(read(kPartnerIni), edition);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{kPartnerIni, kSharedInstallMarker}));
 }
 
 TEST_F(SettingsStoreTest, ApiKeyThatIsNotValidBase64IsEmpty) {

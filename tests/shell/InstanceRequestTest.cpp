@@ -1,5 +1,6 @@
 // What a second start of the program sends to the running copy.
 #include "shell/InstanceRequest.h"
+#include "tests/support/EnvironmentOverride.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,29 +42,6 @@ TEST(InstanceRequest, KeyBelongsToTheProgramFolder) {
     EXPECT_NE(InstanceKeyFor(QStringLiteral("/opt/a/")), InstanceKeyFor(QStringLiteral("/opt/b/")));
     EXPECT_TRUE(InstanceKeyFor(QStringLiteral("/opt/a/")).startsWith(QStringLiteral("TRKelmar-")));
 }
-// Sets an environment variable for the life of the object; unset when empty.
-class EnvironmentOverride {
-  public:
-    EnvironmentOverride(const char* name, const QByteArray& value)
-        : mName(name), mHad(qEnvironmentVariableIsSet(name)), mOld(qgetenv(name)) {
-        if (value.isEmpty())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~EnvironmentOverride() {
-        if (mHad)
-            qputenv(mName, mOld);
-        else
-            qunsetenv(mName);
-    }
-
-  private:
-    const char* mName;
-    bool mHad;
-    QByteArray mOld;
-};
-
 int ModeOf(const QString& path) {
     struct stat info {};
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;

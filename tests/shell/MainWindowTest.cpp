@@ -8,10 +8,12 @@
 #include "recordfile/TVDR.h"
 #include "settings/Tools.h"
 #include "shell/RecordVerification.h"
+#include "shell/VerifierKey.h"
 #include "shell/ui/TfAnalyse.h"
 #include "shell/ui/TfInformation.h"
 #include "shell/ui/TfMain.h"
 #include "tests/support/AnalyseWindowRun.h"
+#include "tests/support/EnvironmentOverride.h"
 
 #include "ModalScript.h"
 #include "ShellFixtures.h"
@@ -219,6 +221,41 @@ TEST_F(MainWindow, TitleMarksTheTestCentreEditionAndDebugModeFollowsItsFile) {
     EXPECT_TRUE(IsDebugMode());
 }
 
+// The key the verifier carries: a package on the development key says so in the
+// caption (after the edition's mark) and in the about text, which names the
+// key's fingerprint in any build that knows it.
+TEST_F(MainWindow, CaptionAndAboutTextNameTheVerifiersKey) {
+    const ScopeGuard reset{[] { SetVerifierKey({}); }};
+    const QString fingerprint(64, QLatin1Char('a'));
+    struct Case {
+        const char* name;
+        bool development;
+        bool testCentre;
+        QString title, keyLine;
+    };
+    const QString base = QStringLiteral("行車記錄器台灣標準 – 標準版軟體 v1.0.1");
+    const Case cases[] = {
+        {"maker_key", false, false, base, QStringLiteral("驗證金鑰 : SHA-256 ") + fingerprint},
+        {"development_key", true, false, base + QStringLiteral(" (開發用金鑰)"),
+         QStringLiteral("驗證金鑰 : SHA-256 ") + fingerprint + QStringLiteral(" (開發用金鑰)")},
+        {"development_key_test_centre", true, true, base + QStringLiteral("(VEXO) (開發用金鑰)"),
+         QStringLiteral("驗證金鑰 : SHA-256 ") + fingerprint + QStringLiteral(" (開發用金鑰)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(folder.file(QStringLiteral("VEXO.ini")));
+        if (c.testCentre) folder.write(QStringLiteral("VEXO.ini"), QByteArray());
+        ResetSettingsState();
+        SetVerifierKey({fingerprint, c.development});
+        create();
+        EXPECT_EQ(main->windowTitle(), c.title);
+        const QStringList lines = InformationLines(main->windowTitle());
+        EXPECT_EQ(lines.value(lines.size() - 2), QStringLiteral("軟體說明 : ") + c.title);
+        EXPECT_EQ(lines.last(), c.keyLine);
+        main.reset();
+    }
+}
+
 TEST_F(MainWindow, PortChoiceIsWrittenAtOnce) {
     WriteIniString(kSet, QStringLiteral("TRComPort"), QStringLiteral("5"));
     createShown();
@@ -307,15 +344,19 @@ TEST_P(ScreenCheck, WarnsOnASmallScreenAndGoesOn) {
 INSTANTIATE_TEST_SUITE_P(MainWindow, ScreenCheck, ::testing::ValuesIn(kScreens),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A program folder where settings cannot be written: once the password is
-// accepted the user is told once, and a later choice that cannot be saved
-// either does not tell again. (Root is not stopped by folder permissions; the
-// process file system refuses every new file, even root's.)
+// Settings that cannot be written: once the password is accepted the user is
+// told once, and a later choice that cannot be saved either does not tell
+// again. (Root is not stopped by folder permissions; the process file system
+// refuses every new file, even root's. A program folder that cannot be written
+// is a shared one, so the home folder is locked as well.)
 TEST_F(MainWindow, SettingsThatCannotBeSavedAreReportedOnce) {
     const QString locked = folder.file(QStringLiteral("locked"));
     ASSERT_TRUE(QDir().mkpath(locked));
     ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0555), 0);
-    SetExePathOverride(::geteuid() == 0 ? QStringLiteral("/proc/self/") : locked + QLatin1Char('/'));
+    const QString program = ::geteuid() == 0 ? QStringLiteral("/proc/self/") : locked + QLatin1Char('/');
+    EnvironmentOverride home("HOME", QFile::encodeName(program));
+    EnvironmentOverride config("XDG_CONFIG_HOME", {});
+    SetExePathOverride(program);
     ModalScript script(2000);
     script.answer(QMessageBox::Ok);
     script.start();
@@ -325,9 +366,10 @@ TEST_F(MainWindow, SettingsThatCannotBeSavedAreReportedOnce) {
     main->COM[2]->trigger();
     main->M4GMaps->trigger();
     QTest::qWait(100);
+    const QString report = SettingsSaveFailureText();
     ::chmod(QFile::encodeName(locked).constData(), 0700);
     EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(script.messages(), QStringList{QStringLiteral("warning:") + SettingsSaveFailureText()});
+    EXPECT_EQ(script.messages(), QStringList{QStringLiteral("warning:") + report});
     EXPECT_EQ(main->StatusText(0), QStringLiteral(" 通訊埠 : COM3"));
 }
 

@@ -2,9 +2,11 @@
 // the verifier checks, the verifier runs directly on a private copy of them, and
 // only its own output decides.
 #include "shell/RecordVerification.h"
+#include "tests/support/EnvironmentOverride.h"
 
 #include "ShellFixtures.h"
 #include "recordfile/RecordFileBytes.h"
+#include "settings/Tools.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -128,6 +130,25 @@ TEST(RecordVerification, ResultOfAnEarlierRunIsNeverTakenForThisOne) {
     const VerifyOutcome outcome = VDRVerify(folder.file(QStringLiteral("a.vdr")), SpanOf("x"));
     EXPECT_EQ(outcome.kind, Kind::NoAnswer);
     EXPECT_EQ(folder.read(kSealCheckResult), QByteArray()); // written anew for this run
+}
+
+// In a shared program folder the verifier's line goes to the user's state
+// folder; the program folder is left as it was.
+TEST(RecordVerification, ResultFileOfASharedProgramFolderIsTheUsers) {
+    TemporaryHome home;
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.isValid() && home.isValid());
+    ASSERT_TRUE(folder.installFakeVerifier("echo 'Verification FAILED: -3'; exit 252"));
+    folder.write(kSharedInstallMarker, {});
+    const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const VerifyOutcome outcome = VDRVerify(folder.file(QStringLiteral("a.vdr")), SpanOf("x"));
+    EXPECT_EQ(outcome.kind, Kind::Failed);
+    const QString result = home.path() + QStringLiteral(".local/state/Rovan-ZuvuDuvoreru/Result.txt");
+    EXPECT_EQ(VerifierResultPath(), result);
+    QFile f(result);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("Verification FAILED: -3\n"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
 // Another process rewrites the result file with "SUCCESS" as fast as it can

@@ -5,6 +5,7 @@
 #include "DevKey.h"
 #include "ProgramRun.h"
 #include "RecordFixtures.h"
+#include "verifier/EmbeddedPublicKey.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,6 +74,27 @@ TEST_F(SealCheckCommand, UsageLineNamesTheProgramAsItWasStarted) {
         }
         EXPECT_TRUE(Says(RunSealCheck({}, program), c.line, kExitUsage));
     }
+}
+
+// --version names the program's version and the key's SHA-256 fingerprint, the
+// digest of the key's DER form as the build's openssl computed it; a build that
+// does not mark the development key writes nothing to standard error. A file
+// that only looks like the option is still a file without an extension.
+TEST_F(SealCheckCommand, VersionNamesTheKeysFingerprint) {
+    const ProgramRun run = RunSealCheck({QStringLiteral("--version")});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    const QList<QByteArray> lines = run.out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], QByteArray("SealCheck " VDR_PROJECT_VERSION));
+    const QByteArray expected = SEALCHECK_KEY_FINGERPRINT;
+    ASSERT_EQ(expected.size(), 64) << "the build found no openssl";
+    EXPECT_EQ(lines[1], "public key SHA-256: " + expected);
+    EXPECT_EQ(sealcheck::PemKeyFingerprint(sealcheck::EmbeddedPublicKeyPem()), expected.toStdString());
+    EXPECT_EQ(sealcheck::PemKeyFingerprint("-----BEGIN PUBLIC KEY-----\r\nAAAA\r\n-----END PUBLIC KEY-----"),
+              "");
+    EXPECT_TRUE(Says(RunSealCheck({Path("--version")}), "Unsupported file type", kExitUnsupported));
 }
 
 TEST_F(SealCheckCommand, OtherExtensionsAreUnsupportedWhetherOrNotTheFileExists) {

@@ -40,7 +40,8 @@ int usage(const QString& problem) {
         "  --timeout SECONDS the wait for the first frame of a category, 10 to 300\n"
         "                    (default: TimeoutSecond of the settings file)\n"
         "  --keep-going      leave a failed category out instead of breaking off\n"
-        "  --out DIR         the folder to write into (default: 記錄下載區 in the program folder)\n");
+        "  --out DIR         the folder to write into (default: 記錄下載區 in the program\n"
+        "                    folder, or in the home folder when that is shared)\n");
     return kExitUsage;
 }
 
