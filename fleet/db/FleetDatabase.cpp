@@ -159,6 +159,8 @@ bool FleetDatabase::open(const QString& address, QString* error) {
         // A batch of records fits in the page cache instead of spilling to the
         // log while it is written.
         exec(mDb, QStringLiteral("PRAGMA cache_size=-65536"), &ignored);
+        // The log is copied into the file in larger steps: fewer, longer pauses of the writer.
+        exec(mDb, QStringLiteral("PRAGMA wal_autocheckpoint=16384"), &ignored);
     } else {
         QString ignored;
         exec(mDb, QStringLiteral("SET client_min_messages TO WARNING"), &ignored);
