@@ -5,6 +5,10 @@
 #include "ArchiveFixture.h"
 
 #include "fixtures/DemoFleet.h"
+#include "fixtures/DriverActivityBuilder.h"
+#include "fixtures/MaximalRecord.h"
+#include "fixtures/OverlappingSpeed.h"
+#include "fixtures/VdrFileBuilder.h"
 #include "fleet/db/FleetImport.h"
 #include "fleet/db/FleetQueries.h"
 #include "fleet/db/FleetStore.h"
@@ -201,6 +205,43 @@ TEST_P(Archive, ADriversTimeRunsOnAcrossTwoTrucks) {
     EXPECT_TRUE(r->records[1].verified);
 
     EXPECT_FALSE(FleetDriverDays(*db, QStringLiteral("Z000000000"), std::nullopt, std::nullopt, 90));
+}
+
+// Records of odd but legal shapes: one minute repeated 65,535 times keeps its
+// first record; minutes starting every 30 seconds are all kept, two to a clock
+// minute; a driver's day reads them back.
+TEST_P(Archive, OverlappingMinutesOfAFaultyClockAreKeptAsTheChartsKeepThem) {
+    struct Case {
+        SpeedOverlap overlap;
+        std::size_t stored;
+    };
+    for (const Case c : {Case{SpeedOverlap::SameMinute, 1u}, Case{SpeedOverlap::EveryThirtySeconds, 4000u}}) {
+        TestArchive fresh(GetParam());
+        db = fresh.open();
+        ASSERT_NE(db, nullptr) << fresh.error().toStdString();
+        VdrFileBuilder file;
+        file.add(kBlockDriverActivity, DriverActivityBuilder()
+                                           .add(kDriver, QStringLiteral("測試"),
+                                                DriverActivityBuilder::Activity('1'), MaximalRecordStart())
+                                           .bytes())
+            .add(kBlockDetailedSpeed, OverlappingSpeedBlock(c.overlap, 4000));
+        const FleetImportSummary s = import({write(QStringLiteral("odd.vdr"), file.bytes())});
+        ASSERT_EQ(s.imported, 1);
+        const auto minutes = speedMinutes();
+        EXPECT_EQ(minutes.size(), c.stored);
+        const std::int64_t day = ArchiveDay(ToArchiveTime(MaximalRecordStart()));
+        const std::optional<FleetDriverReport> r = FleetDriverDays(*db, kDriver, day, day + 2, 90);
+        ASSERT_TRUE(r);
+        ASSERT_FALSE(r->period.days.empty());
+        double metres = 0;
+        for (const DriverDay& d : r->period.days)
+            metres += d.metres;
+        double expected = 0;
+        for (const auto& [t, m] : minutes)
+            if (ArchiveDay(t) <= day + 2) expected += m.metres;
+        EXPECT_NEAR(metres, expected, 1e-6);
+        db.reset();
+    }
 }
 
 // A stored record comes back byte for byte and verifies, after its file is gone.
