@@ -17,6 +17,15 @@
 
 namespace {
 constexpr double kMarginMm = 12.0;
+
+// The program's typeface for Chinese, with Latin letters and digits from a Latin
+// face: text drawn from the CJK faces' Latin forms does not read back from a PDF.
+QFont reportFont(double pointSize, bool bold = false) {
+    QFont font = ProgramFont(pointSize, bold);
+    font.setFamilies(QStringList{QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")} +
+                     ProgramFontFamilies());
+    return font;
+}
 constexpr int kTimelineDaysPerBlock = 31;
 
 QString dayText(std::int64_t day) {
@@ -47,13 +56,14 @@ struct Block {
 
 class ReportLayout {
   public:
-    ReportLayout(const DriverReportPrint& print, double dpi, const QRectF& page)
-        : mPrint(print), mView(print.view), mReport(print.view.report), mDpi(dpi), mPage(page) {
-        mBody = ProgramFont(9);
-        mSmall = ProgramFont(7.5);
-        mBold = ProgramFont(9, true);
-        mTitle = ProgramFont(15, true);
-        mSection = ProgramFont(11, true);
+    ReportLayout(const DriverReportPrint& print, const QPaintDevice* device, double dpi, const QRectF& page)
+        : mDevice(device), mPrint(print), mView(print.view), mReport(print.view.report), mDpi(dpi),
+          mPage(page) {
+        mBody = reportFont(9);
+        mSmall = reportFont(7);
+        mBold = reportFont(9, true);
+        mTitle = reportFont(15, true);
+        mSection = reportFont(11, true);
         for (std::size_t i = 0; i < mReport.records.size(); ++i)
             mRecordRefs[mReport.records[i].id] = {QStringLiteral("R%1").arg(i + 1),
                                                   mReport.records[i].verified};
@@ -91,7 +101,7 @@ class ReportLayout {
 
   private:
     double mm(double v) const { return v * mDpi / 25.4; }
-    double lineHeight(const QFont& f) const { return QFontMetricsF(f).height(); }
+    double lineHeight(const QFont& f) const { return QFontMetricsF(f, mDevice).height(); }
     double headerHeight() const { return lineHeight(mBold) * 2.2; }
     double footerHeight() const { return lineHeight(mSmall) * 2.0; }
 
@@ -99,7 +109,7 @@ class ReportLayout {
               int align = Qt::AlignLeft) const {
         p.setFont(f);
         p.setPen(Qt::black);
-        const QString shown = QFontMetricsF(f).elidedText(s, Qt::ElideRight, r.width());
+        const QString shown = QFontMetricsF(f, mDevice).elidedText(s, Qt::ElideRight, r.width());
         p.drawText(r, align | Qt::AlignVCenter, shown);
     }
 
@@ -160,7 +170,7 @@ class ReportLayout {
             p.setPen(QPen(Qt::black, mm(0.1)));
             p.drawLine(QPointF(mPage.left(), y + rowH), QPointF(mPage.right(), y + rowH));
             for (std::size_t c = 0; c < widths.size(); ++c) {
-                text(p, bold ? ProgramFont(7.5, true) : mSmall,
+                text(p, bold ? reportFont(7, true) : mSmall,
                      QRectF(x + mm(0.8), y, widths[c] - mm(1.6), rowH), cells.value(static_cast<int>(c)));
                 x += widths[c];
             }
@@ -232,12 +242,12 @@ class ReportLayout {
         for (std::int64_t from = mReport.fromDay; from <= mReport.toDay; from += kTimelineDaysPerBlock) {
             const std::int64_t to = std::min(mReport.toDay, from + kTimelineDaysPerBlock - 1);
             const int days = static_cast<int>(to - from + 1);
-            const TimelineGeometry probe = DriverTimelineGeometry(QRectF(), days, mSmall, rowH);
+            const TimelineGeometry probe = DriverTimelineGeometry(QRectF(), days, mSmall, rowH, mDevice);
             const double h = probe.height() + lineHeight(mSmall) * 1.8;
             add(h, [this, from, to, days, rowH](QPainter& p, double y) {
                 DriverTimelineBars part = MakeDriverTimelineBars(mReport.timeline, from, to, mView.overLimit);
-                const TimelineGeometry g =
-                    DriverTimelineGeometry(QRectF(mPage.left(), y, mPage.width(), 0), days, mSmall, rowH);
+                const TimelineGeometry g = DriverTimelineGeometry(QRectF(mPage.left(), y, mPage.width(), 0),
+                                                                  days, mSmall, rowH, mDevice);
                 PaintDriverTimeline(p, g, part, mSmall);
                 PaintDriverTimelineKey(p, QPointF(mPage.left(), y + g.height() + lineHeight(mSmall) * 0.4),
                                        mSmall);
@@ -261,10 +271,10 @@ class ReportLayout {
             marked.push_back(unverified);
         }
         table({QStringLiteral("日期"), QStringLiteral("行駛"), QStringLiteral("車停"), QStringLiteral("待班"),
-               QStringLiteral("休息"), QStringLiteral("最長連續駕駛"), QStringLiteral("車輛"),
-               QStringLiteral("里程(公里)"), QStringLiteral("最高車速"), QStringLiteral("超速時間"),
+               QStringLiteral("休息"), QStringLiteral("最長連續"), QStringLiteral("車輛"),
+               QStringLiteral("里程km"), QStringLiteral("最高速"), QStringLiteral("超速時間"),
                QStringLiteral("依據記錄")},
-              {11, 6.5, 6.5, 6.5, 6.5, 9, 13, 8, 7, 8.5, 14}, rows, marked);
+              {10.5, 5.5, 5.5, 5.5, 6, 7, 14.5, 7, 6, 10, 22.5}, rows, marked);
         spacer(lineH * 0.5);
 
         // The stretches of four hours.
@@ -319,6 +329,7 @@ class ReportLayout {
         });
     }
 
+    const QPaintDevice* mDevice;
     const DriverReportPrint& mPrint;
     const FleetDriverView& mView;
     const FleetDriverReport& mReport;
@@ -338,7 +349,7 @@ int PaintDriverReport(QPagedPaintDevice& device, const DriverReportPrint& print)
     if (!painter.begin(&device)) return 0;
     const double dpi = device.logicalDpiY();
     const QRect paintRect = device.pageLayout().paintRectPixels(static_cast<int>(dpi));
-    ReportLayout layout(print, dpi, QRectF(0, 0, paintRect.width(), paintRect.height()));
+    ReportLayout layout(print, &device, dpi, QRectF(0, 0, paintRect.width(), paintRect.height()));
     const int pages = layout.paint(painter, device);
     return painter.end() ? pages : 0;
 }

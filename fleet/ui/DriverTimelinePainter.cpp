@@ -57,8 +57,9 @@ std::optional<std::pair<int, int>> TimelineGeometry::hit(const QPointF& p) const
     return std::make_pair(dayIndex, second);
 }
 
-TimelineGeometry DriverTimelineGeometry(const QRectF& area, int days, const QFont& font, double rowHeight) {
-    const QFontMetricsF fm(font);
+TimelineGeometry DriverTimelineGeometry(const QRectF& area, int days, const QFont& font, double rowHeight,
+                                        const QPaintDevice* device) {
+    const QFontMetricsF fm = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
     TimelineGeometry g;
     g.area = area;
     g.labelWidth = fm.horizontalAdvance(QStringLiteral("00/00 (日)")) + fm.averageCharWidth();
@@ -79,7 +80,7 @@ void PaintDriverTimeline(QPainter& painter, const TimelineGeometry& g, const Dri
                          const QFont& font) {
     painter.save();
     painter.setFont(font);
-    const QFontMetricsF fm(font);
+    const QFontMetricsF fm(font, painter.device());
     const double left = g.area.left() + g.labelWidth;
     const double right = g.area.right();
     const double top = g.area.top() + g.scaleHeight;
@@ -170,7 +171,7 @@ void PaintDriverTimeline(QPainter& painter, const TimelineGeometry& g, const Dri
 void PaintDriverTimelineKey(QPainter& painter, const QPointF& topLeft, const QFont& font) {
     painter.save();
     painter.setFont(font);
-    const QFontMetricsF fm(font);
+    const QFontMetricsF fm(font, painter.device());
     const double h = fm.height();
     double x = topLeft.x();
     const auto swatch = [&](const QColor& colour, Qt::BrushStyle pattern, double share, const QString& text) {

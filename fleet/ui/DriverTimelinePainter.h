@@ -16,6 +16,7 @@
 #include <utility>
 
 class QPainter;
+class QPaintDevice;
 
 inline const QColor kTimelineDriving(0, 60, 170);
 inline const QColor kTimelineStopped(230, 140, 0);
@@ -41,7 +42,9 @@ struct TimelineGeometry {
 };
 
 // font: the labels' font (the day labels and the hour scale take their sizes from it).
-TimelineGeometry DriverTimelineGeometry(const QRectF& area, int days, const QFont& font, double rowHeight);
+// device: where it will be drawn (text sizes depend on its resolution); nullptr: the screen.
+TimelineGeometry DriverTimelineGeometry(const QRectF& area, int days, const QFont& font, double rowHeight,
+                                        const QPaintDevice* device = nullptr);
 void PaintDriverTimeline(QPainter& painter, const TimelineGeometry& geometry, const DriverTimelineBars& bars,
                          const QFont& font);
 // The key of the colours, one line: as wide as needed, height of the font.
