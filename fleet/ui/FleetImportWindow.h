@@ -30,6 +30,8 @@ class FleetImportWindow : public QDialog {
     // import is already running.
     bool Start(const QString& address, const QStringList& files, int jobs = 0);
     bool IsRunning() const { return mThread != nullptr; }
+    // 取消 was clicked (or the window closed) during the import in hand; read from any thread.
+    bool CancelRequested() const { return mCancel; }
     const std::optional<FleetImportSummary>& summary() const { return mSummary; }
     // The summary as the window shows it.
     static QString SummaryText(const FleetImportSummary& summary);
