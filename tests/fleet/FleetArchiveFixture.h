@@ -8,6 +8,12 @@
 #include "tests/support/ProgramFolderTest.h"
 
 #include <QDir>
+#include <ostream>
+
+// Readable texts in test failures.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 class FleetArchiveTest : public ProgramFolderTest {
   protected:

@@ -33,10 +33,6 @@
 #include <chrono>
 #include <thread>
 
-void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 QStringList visibleDrivers(const FleetDriverWindow& w) {
     QStringList ids;
