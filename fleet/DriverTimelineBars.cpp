@@ -96,9 +96,14 @@ QString DriverTimelineBars::hoverText(std::int64_t day, int second) const {
     const TimelineChange& c = changes[bar->change];
     const ArchiveTime at = day * kArchiveSecondsPerDay + second;
     QString text = ArchiveTimeText(at).replace(QLatin1Char('-'), QLatin1Char('/'));
+    // When the state began: its time, with its day when that was an earlier day.
+    const ArchiveTime since = ToArchiveTime(c.change.ActiveDate);
+    QString began = ArchiveTimeText(since).mid(11, 5);
+    if (ArchiveDay(since) != day)
+        began = ArchiveDayText(since).mid(5).replace(QLatin1Char('-'), QLatin1Char('/')) + QLatin1Char(' ') +
+                began;
     text += QStringLiteral("  %1（%2 起）\n車輛：%3\n連續駕駛：%4")
-                .arg(TimelineStateName(bar->state),
-                     ArchiveTimeText(ToArchiveTime(c.change.ActiveDate)).mid(11, 5), c.vehicle,
+                .arg(TimelineStateName(bar->state), began, c.vehicle,
                      HoursMinutesText(continuousDrivingAt(*bar, second)));
     return text;
 }

@@ -44,7 +44,7 @@ struct TimelineTick {
 };
 
 struct DriverTimelineBars {
-    std::int64_t fromDay = 0, toDay = 0;
+    std::int64_t fromDay = 0, toDay = -1; // no days unless set
     std::vector<TimelineChange> changes;
     std::vector<TimelineBar> bars; // by day, then by time
     std::vector<TimelineVehicleChange> vehicleChanges;

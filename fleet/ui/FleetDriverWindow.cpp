@@ -30,6 +30,7 @@ QTableWidget* makeTable(QWidget* parent, const char* name, const QStringList& he
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     t->horizontalHeader()->setStretchLastSection(true);
+    t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 6);
     return t;
 }
 
@@ -121,8 +122,11 @@ FleetDriverWindow::FleetDriverWindow(QWidget* parent) : QDialog(parent) {
     belowLayout->addWidget(LV4FourHours, 1);
     split->addWidget(scroll);
     split->addWidget(below);
+    // The timeline is the centre: a month of rows in view, the tables below.
+    scroll->setMinimumHeight(240);
     split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
+    split->setStretchFactor(1, 1);
+    split->setSizes({540, 170});
     rightLayout->addWidget(split, 1);
     L4Hover = new QLabel(right);
     L4Hover->setObjectName(QStringLiteral("L4Hover"));
@@ -134,7 +138,7 @@ FleetDriverWindow::FleetDriverWindow(QWidget* parent) : QDialog(parent) {
     main->addWidget(left);
     main->addWidget(right);
     main->setStretchFactor(1, 1);
-    main->setSizes({330, 950});
+    main->setSizes({400, 880});
     layout->addWidget(main);
 
     connect(E4DriverSearch, &QLineEdit::textChanged, this, &FleetDriverWindow::E4DriverSearchChange);

@@ -125,7 +125,7 @@ TEST(DriverTimelineBars, HoverTextGivesTimeStateVehicleAndContinuousDriving) {
         {4, at(11, 5),
          QStringLiteral("2024/03/04 11:05:00  休息中（11:00 起）\n車輛：AAA-0001\n連續駕駛：3h00")},
         {5, at(2, 0),
-         QStringLiteral("2024/03/05 02:00:00  休息中（13:00 起）\n車輛：BBB-0002\n連續駕駛：5h00")},
+         QStringLiteral("2024/03/05 02:00:00  休息中（03/04 13:00 起）\n車輛：BBB-0002\n連續駕駛：5h00")},
         {4, at(7, 59), QString()}, // before the first change
         {5, at(7, 0), QString()},  // after the last change's minute
     };
