@@ -77,6 +77,9 @@ bool FleetImportWindow::Start(const QString& address, const QStringList& files, 
             FleetImportOptions options;
             options.jobs = jobs;
             options.cancel = cancel;
+            // Files are decoded ahead of the writer only while none waits for it,
+            // so the files in hand when 取消 comes are those in the workers' hands.
+            options.pendingBytes = 1;
             options.progress = [&](const FleetImportProgress& p) {
                 QMetaObject::invokeMethod(
                     self,

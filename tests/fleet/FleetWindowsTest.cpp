@@ -87,7 +87,7 @@ TEST_F(FleetWindows, ImportStopsAfterTheFileInHandWhenCancelled) {
     EXPECT_TRUE(s.cancelled);
     EXPECT_EQ(s.files, 6);
     EXPECT_GE(s.imported, 1);
-    EXPECT_LT(s.imported, 6);
+    EXPECT_LE(s.imported, 2); // the file written and the one in the worker's hands
     EXPECT_EQ(recordCount(), s.imported);
     EXPECT_TRUE(w.M4Summary->toPlainText().startsWith(QStringLiteral("匯入已取消。")));
     EXPECT_TRUE(w.M4Summary->toPlainText().contains(
