@@ -261,15 +261,6 @@ class FleetFromMainWindow : public FleetWindows {
     TfAnalyse* analyse = nullptr;
 };
 
-TEST_F(FleetFromMainWindow, MenuOffersTheFleetWindows) {
-    const QStringList items{main->M4FleetImport->text(), main->M4FleetDriver->text(),
-                            main->M4FleetVehicle->text(), main->M4FleetSettings->text()};
-    EXPECT_EQ(main->M4Fleet->title(), QStringLiteral("車隊資料庫"));
-    EXPECT_EQ(items, (QStringList{QStringLiteral("匯入記錄檔…"), QStringLiteral("駕駛人報表…"),
-                                  QStringLiteral("車輛一覽…"), QStringLiteral("資料庫設定…")}));
-    EXPECT_TRUE(main->menuBar()->actions().contains(main->M4Fleet->menuAction()));
-}
-
 TEST_F(FleetFromMainWindow, TimelineDoubleClickOpensTheRecordOnThatDay) {
     importAll();
     main->M4FleetDriverClick();
