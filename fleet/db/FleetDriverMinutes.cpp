@@ -85,7 +85,21 @@ std::optional<FleetDriverView> FleetDriverViewOf(FleetDatabase& db, const QStrin
     view.report = std::move(*report);
     view.overLimit = FleetOverLimitMinutes(db, view.report);
     view.database = db.address().text();
+    // The week before, marked as it stood, for the state the period begins in.
+    const std::int64_t from = view.report.fromDay;
+    if (const std::optional<FleetDriverReport> week =
+            FleetDriverDays(db, identity, from - 7, from - 1, limitKmh);
+        week && !week->timeline.empty())
+        view.before = week->timeline.back();
     return view;
+}
+
+std::vector<TimelineChange> FleetDriverView::drawnTimeline() const {
+    std::vector<TimelineChange> changes;
+    changes.reserve(report.timeline.size() + 1);
+    if (before) changes.push_back(*before);
+    changes.insert(changes.end(), report.timeline.begin(), report.timeline.end());
+    return changes;
 }
 
 int FleetSpeedLimitSetting() {

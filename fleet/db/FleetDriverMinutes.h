@@ -20,8 +20,14 @@ std::vector<OverLimitMinute> FleetOverLimitMinutes(FleetDatabase& db, const Flee
 // his days and changes, the minutes over the limit, and where the archive lives.
 struct FleetDriverView {
     FleetDriverReport report;
+    // The driver's last change in the week before the period, marked: the state
+    // he was in when the period began.
+    std::optional<TimelineChange> before;
     std::vector<OverLimitMinute> overLimit;
     QString database; // the archive's address, without any password
+
+    // The changes to draw: the one before the period, then the period's.
+    std::vector<TimelineChange> drawnTimeline() const;
 };
 
 // Nothing when the archive knows no such driver. The period defaults as in

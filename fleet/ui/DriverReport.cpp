@@ -245,7 +245,8 @@ class ReportLayout {
             const TimelineGeometry probe = DriverTimelineGeometry(QRectF(), days, mSmall, rowH, mDevice);
             const double h = probe.height() + lineHeight(mSmall) * 1.8;
             add(h, [this, from, to, days, rowH](QPainter& p, double y) {
-                DriverTimelineBars part = MakeDriverTimelineBars(mReport.timeline, from, to, mView.overLimit);
+                DriverTimelineBars part =
+                    MakeDriverTimelineBars(mView.drawnTimeline(), from, to, mView.overLimit);
                 const TimelineGeometry g = DriverTimelineGeometry(QRectF(mPage.left(), y, mPage.width(), 0),
                                                                   days, mSmall, rowH, mDevice);
                 PaintDriverTimeline(p, g, part, mSmall);

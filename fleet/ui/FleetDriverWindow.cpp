@@ -213,7 +213,8 @@ bool FleetDriverWindow::ShowDriver(const QString& identity, std::optional<std::i
     D4To->setDate(FleetDateOf(r.toDay));
     for (QDateEdit* d : {D4From, D4To})
         d->blockSignals(false);
-    TC4Timeline->SetBars(MakeDriverTimelineBars(r.timeline, r.fromDay, r.toDay, mView->overLimit));
+    TC4Timeline->SetBars(
+        MakeDriverTimelineBars(mView->drawnTimeline(), r.fromDay, r.toDay, mView->overLimit));
     FillTables();
     return true;
 }

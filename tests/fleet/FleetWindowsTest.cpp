@@ -205,6 +205,17 @@ TEST_F(FleetWindows, TimelineHoverTellsTheChangeUnderThePointer) {
     // Outside the rows there is nothing to tell.
     QTest::mouseMove(w.TC4Timeline, QPoint(2, 2));
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.TC4Timeline->HoverText().isEmpty(); }, 2000));
+
+    // A period that begins in the middle of his week begins in the state of his
+    // last change before it (the night's rest, since the evening before), which
+    // the timeline shows from midnight on.
+    const std::int64_t from = *ArchiveDayFromText(QStringLiteral("2021-06-09"));
+    ASSERT_TRUE(w.ShowDriver(DemoFleetDriver(0), from, from + 6));
+    const ArchiveTime firstChange = ToArchiveTime(w.view()->report.timeline.front().change.ActiveDate);
+    ASSERT_GT(firstChange, from * kArchiveSecondsPerDay + 1800);
+    const QString night = w.TC4Timeline->HoverTextAt(w.TC4Timeline->PointOf(from, 1800));
+    EXPECT_TRUE(night.startsWith(QStringLiteral("2021/06/09 00:"))) << night.toStdString();
+    EXPECT_TRUE(night.contains(QStringLiteral("休息中（06/08 "))) << night.toStdString();
 }
 
 class FleetFromMainWindow : public FleetWindows {
