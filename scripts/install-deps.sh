@@ -13,7 +13,7 @@ packages=(
   libwolfssl-dev openssl
   libgtest-dev googletest libgmock-dev libbenchmark-dev
   qt6-translations-l10n
-  xvfb xauth fonts-noto-cjk poppler-utils
+  xvfb xauth fonts-noto-cjk fonts-dejavu-core poppler-utils
   libqt6sql6-sqlite libqt6sql6-psql postgresql
   dpkg-dev file lintian man-db desktop-file-utils shared-mime-info libqt6webenginecore6-bin
 )

@@ -1,6 +1,7 @@
 #include "charts/ui/SpeedChartWidget.h"
 
 #include "charts/ChartTime.h"
+#include "charts/ui/PrintPath.h"
 #include "charts/ui/SpeedAxisTicker.h"
 #include "charts/ui/TimeAxisTicker.h"
 #include "charts/ui/TrackLine.h"
@@ -26,15 +27,6 @@ namespace {
 constexpr std::int64_t kEnvelopeFrom = 1 << 17;
 constexpr std::int64_t kEnvelopeBlock = 32;
 constexpr int kHintAboveBottom = 24;
-
-std::function<QString()>& pdfChooser() {
-    static std::function<QString()> chooser;
-    return chooser;
-}
-bool& printersIgnored() {
-    static bool ignored = false;
-    return ignored;
-}
 
 const QStringList& limitItems() {
     static const QStringList items{QStringLiteral("140"), QStringLiteral("150"), QStringLiteral("160"),
@@ -369,35 +361,23 @@ bool SpeedChartWidget::saveChartPdf(const QString& fileName) {
 }
 
 void SpeedChartWidget::SetPdfFileChooser(std::function<QString()> chooser) {
-    pdfChooser() = std::move(chooser);
+    SetPrintPdfFileChooser(std::move(chooser));
 }
 
 void SpeedChartWidget::SetPrintersIgnored(bool ignored) {
-    printersIgnored() = ignored;
+    ::SetPrintersIgnored(ignored);
 }
 
 bool SpeedChartWidget::PrintChart(const QString& question) {
     if (!AskQuestion(question)) return false;
-    bool done = false;
     beforePrint();
     replot(rpImmediateRefresh);
-    const bool havePrinter = !printersIgnored() && !QPrinterInfo::availablePrinterNames().isEmpty();
-    if (havePrinter) {
-        QPrinter printer(QPrinter::HighResolution);
-        done = renderTo(printer);
-        if (!done) ShowError(QStringLiteral("無法列印車速圖 !"));
-    } else if (AskQuestion(QStringLiteral("找不到印表機，要將車速圖存成 PDF 檔嗎 ?"))) {
-        QString fileName = pdfChooser()
-                               ? pdfChooser()()
-                               : QFileDialog::getSaveFileName(this, QStringLiteral("存成 PDF 檔"),
-                                                              UserFilesFolder(), QStringLiteral("PDF 檔 (*.pdf)"));
-        if (!fileName.isEmpty()) {
-            if (!fileName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-                fileName += QStringLiteral(".pdf");
-            done = saveChartPdf(fileName);
-            if (!done) ShowError(QStringLiteral("無法寫入 PDF 檔 : ") + fileName);
-        }
-    }
+    // The chart goes to the default printer as it is, without a dialog.
+    const bool done = PrintOrSavePdf(
+        this,
+        {QStringLiteral("找不到印表機，要將車速圖存成 PDF 檔嗎 ?"), QStringLiteral("無法列印車速圖 !"),
+         mTitleLines.value(0)},
+        [this](QPrinter& printer) { return renderTo(printer); }, false);
     afterPrint();
     replot();
     return done;

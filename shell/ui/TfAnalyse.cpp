@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,6 +33,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 QToolButton* makeToolButton(QToolBar* bar, const char* name, const QString& caption) {
@@ -105,7 +107,23 @@ bool TfAnalyse::LoadRecord() {
 
 void TfAnalyse::EndLoadingRun() {
     mLoading = false;
+    mShowDay.clear();
     if (!isVisible()) ReleaseRecord();
+}
+
+void TfAnalyse::ShowDay(const QString& day) {
+    if (day.isEmpty()) return;
+    // Each day box takes the day only where the file has it.
+    const auto choose = [&day](QComboBox* box) {
+        const int index = box ? box->findText(day) : -1;
+        if (index >= 0) box->setCurrentIndex(index);
+        return index >= 0;
+    };
+    if (choose(mDriverPage->CB4DriverDate1) && choose(mDriverPage->CB4DriverDate2))
+        mDriverPage->B4GDriverlQueryClick();
+    choose(mSpeedDayPage->CB4SpeedAllDate);
+    choose(mGpsDayPage->CB4GPSDate);
+    PageControl1->setCurrentWidget(TS4Driver);
 }
 
 void TfAnalyse::ReleaseRecord() {
@@ -368,7 +386,10 @@ void TfAnalyse::FormActivate() {
     for (int stage = 1; stage <= 6 && !mAbort; ++stage)
         RunStage(stage);
     mProgress->hide();
-    if (!mAbort) SetStatusText(0, QStringLiteral(" ") + name + QStringLiteral(" 已正確載入"));
+    if (!mAbort) {
+        SetStatusText(0, QStringLiteral(" ") + name + QStringLiteral(" 已正確載入"));
+        ShowDay(std::exchange(mShowDay, QString()));
+    }
     EndLoadingRun();
 }
 

@@ -49,6 +49,10 @@ class TfAnalyse : public QDialog, public StatusPanels {
     // signature and no decoder sees it. Released when the window closes.
     void SetRecordBytes(std::unique_ptr<std::uint8_t[]> bytes, std::size_t size, bool signatureVerified);
     bool mbFormShow = false;
+    // The day ("yyyy/mm/dd") the next loading run ends on: the driver tab lists
+    // that day and the day charts show it, where the file has it. Empty: the
+    // window's own choice (the last day). Used once.
+    void SetShowDay(const QString& day) { mShowDay = day; }
     // True while the minute speed chart is being printed.
     bool mbSpeedPrint() const;
 
@@ -152,6 +156,7 @@ class TfAnalyse : public QDialog, public StatusPanels {
     bool LoadRecord();
     void EndLoadingRun();
     void ReleaseRecord();
+    void ShowDay(const QString& day);
 
     TVDR& mVdr;
     Clock* mClock = nullptr;
@@ -166,4 +171,5 @@ class TfAnalyse : public QDialog, public StatusPanels {
     std::size_t mRecordSize = 0;
     bool mHasRecordBytes = false;
     bool mSignatureVerified = false;
+    QString mShowDay;
 };

@@ -1,6 +1,11 @@
 #include "shell/ui/TfMain.h"
 
 #include "common/ui/Fonts.h"
+#include "fleet/db/FleetDatabase.h"
+#include "fleet/ui/FleetDriverWindow.h"
+#include "fleet/ui/FleetImportWindow.h"
+#include "fleet/ui/FleetSettingsDialog.h"
+#include "fleet/ui/FleetVehicleWindow.h"
 #include "link/DownloadFileName.h"
 #include "link/TBRC.h"
 #include "link/ui/TfRS232Download.h"
@@ -26,6 +31,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStatusBar>
@@ -33,6 +40,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -82,7 +90,7 @@ TfMain::TfMain(TBRC* brc, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
-      mBRC(brc), mVerifierTimeoutMs(kVerifierTimeoutMs) {
+      mBRC(brc), mVerifierTimeoutMs(kVerifierTimeoutMs), mAutoImport(std::make_unique<FleetAutoImport>()) {
     if (!mBRC) {
         mOwnBRC = std::make_unique<TBRC>();
         mBRC = mOwnBRC.get();
@@ -213,6 +221,18 @@ void TfMain::CreateMenus() {
     N6 = makeAction(N4, "N6", QStringLiteral("開啟隨身碟(硬碟)記錄檔"));
     bar->addMenu(N4);
 
+    M4Fleet = makeMenu(this, "M4Fleet", QStringLiteral("車隊資料庫"));
+    M4FleetImport = makeAction(M4Fleet, "M4FleetImport", QStringLiteral("匯入記錄檔…"));
+    M4FleetDriver = makeAction(M4Fleet, "M4FleetDriver", QStringLiteral("駕駛人報表…"));
+    M4FleetVehicle = makeAction(M4Fleet, "M4FleetVehicle", QStringLiteral("車輛一覽…"));
+    N7 = makeSeparator(M4Fleet, "N7");
+    M4FleetSettings = makeAction(M4Fleet, "M4FleetSettings", QStringLiteral("資料庫設定…"));
+    bar->addMenu(M4Fleet);
+    connect(M4FleetImport, &QAction::triggered, this, &TfMain::M4FleetImportClick);
+    connect(M4FleetDriver, &QAction::triggered, this, &TfMain::M4FleetDriverClick);
+    connect(M4FleetVehicle, &QAction::triggered, this, &TfMain::M4FleetVehicleClick);
+    connect(M4FleetSettings, &QAction::triggered, this, &TfMain::M4FleetSettingsClick);
+
     H1 = makeMenu(this, "H1", QStringLiteral("關於 (&H)"));
     N1 = makeAction(H1, "N1", QStringLiteral("軟體資訊"));
     bar->addMenu(H1);
@@ -265,6 +285,11 @@ void TfMain::changeEvent(QEvent* event) {
 }
 
 void TfMain::closeEvent(QCloseEvent* event) {
+    // An import in hand stops after its file, or the window stays.
+    if (mFleetImport && mFleetImport->IsRunning() && !mFleetImport->close()) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
     if (event->isAccepted()) mClosed = true;
 }
@@ -362,6 +387,7 @@ void TfMain::RS2322Click() {
     if (mDownloadSelect->mbOK && !mClosed) {
         mDownload->exec();
         downloaded = mDownload->mbOK && !mDownload->mbStop && !mDownload->mszFileName.isEmpty();
+        if (downloaded) mAutoImport->ImportIfEnabled(mDownload->FilePath());
     }
     if (downloaded && !mClosed && mAnalyse &&
         AskQuestion(QStringLiteral("已成功下載 %1 檔案，是否載入 ?").arg(mDownload->mszFileName)) &&
@@ -437,9 +463,124 @@ void TfMain::OpenVerified(const QString& path) {
     // A file that could not be read (missing, too large for any recorder, out
     // of memory) goes over without bytes: its load fails, and the analysis
     // window's status bar says so. Nothing of it is shown.
+    const bool read = file.isRead();
     mAnalyse->SetRecordBytes(std::move(file.bytes), file.size, verified);
+    if (read) mAutoImport->ImportIfEnabled(path);
     hide();
     mAnalyse->exec();
+}
+
+void TfMain::OpenArchivedRecord(const QString& fileName, const QByteArray& bytes, qint64 day) {
+    if (!mAnalyse || bytes.isEmpty() || !BeginOpenAction()) return;
+    mAnalyse->mszVDRFile = fileName;
+    auto copy = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(bytes.size()));
+    std::memcpy(copy.get(), bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    const std::size_t size = static_cast<std::size_t>(bytes.size());
+    // The archive's bytes go through the verifier as a file from disk would.
+    const VerifyOutcome outcome =
+        VDRVerify(fileName, {copy.get(), size}, mVerifierTimeoutMs, mVerifierProgram);
+    processMessages();
+    const bool verified = outcome.kind == VerifyOutcome::Kind::Verified;
+    if (!mClosed && (verified || AskQuestion(VerifyQuestionText(outcome))) && !mClosed) {
+        mAnalyse->SetRecordBytes(std::move(copy), size, verified);
+        mAnalyse->SetShowDay(
+            ArchiveDayText(day * kArchiveSecondsPerDay).replace(QLatin1Char('-'), QLatin1Char('/')));
+        hide();
+        mAnalyse->exec();
+    }
+    EndOpenAction();
+}
+
+FleetImportWindow* TfMain::FleetImport() {
+    if (!mFleetImport) {
+        mFleetImport = new FleetImportWindow(this);
+        connect(mFleetImport, &FleetImportWindow::Finished, this, [this] {
+            if (mFleetDriver) mFleetDriver->ReloadDrivers();
+            if (mFleetVehicle) mFleetVehicle->ReloadVehicles();
+        });
+    }
+    return mFleetImport;
+}
+
+FleetDriverWindow* TfMain::FleetDriver() {
+    if (!mFleetDriver) {
+        mFleetDriver = new FleetDriverWindow(this);
+        connect(mFleetDriver, &FleetDriverWindow::OpenRecordRequested, this, &TfMain::OpenArchivedRecord);
+    }
+    return mFleetDriver;
+}
+
+FleetVehicleWindow* TfMain::FleetVehicle() {
+    if (!mFleetVehicle) {
+        mFleetVehicle = new FleetVehicleWindow(this);
+        connect(mFleetVehicle, &FleetVehicleWindow::OpenRecordRequested, this, &TfMain::OpenArchivedRecord);
+    }
+    return mFleetVehicle;
+}
+
+FleetSettingsDialog* TfMain::FleetSettings() {
+    if (!mFleetSettings) mFleetSettings = new FleetSettingsDialog(this);
+    return mFleetSettings;
+}
+
+void TfMain::M4FleetImportClick() {
+    if (FleetImport()->IsRunning()) {
+        mFleetImport->show();
+        mFleetImport->raise();
+        return;
+    }
+    QStringList paths;
+    if (mFleetImportChooser) {
+        paths = mFleetImportChooser();
+    } else {
+        QMessageBox ask(QMessageBox::Question, QStringLiteral("匯入記錄檔"),
+                        QStringLiteral("要匯入哪些記錄檔 ?"), QMessageBox::Cancel, this);
+        QPushButton* files = ask.addButton(QStringLiteral("選擇檔案…"), QMessageBox::AcceptRole);
+        QPushButton* folder = ask.addButton(QStringLiteral("整個資料夾…"), QMessageBox::AcceptRole);
+        ask.exec();
+        if (ask.clickedButton() == files)
+            paths = QFileDialog::getOpenFileNames(this, QStringLiteral("匯入記錄檔"), DownloadFolderPath(),
+                                                  QStringLiteral("行車記錄檔 (*.vdr *.VDR)"));
+        else if (ask.clickedButton() == folder) {
+            const QString dir =
+                QFileDialog::getExistingDirectory(this, QStringLiteral("匯入資料夾"), GetExePath());
+            if (!dir.isEmpty()) paths << dir;
+        }
+    }
+    if (paths.isEmpty()) return;
+    const QStringList files = FleetRecordFiles(paths);
+    if (files.isEmpty()) {
+        ShowInformation(QStringLiteral("找不到任何記錄檔 (*.vdr)"));
+        return;
+    }
+    mFleetImport->Start(FleetDatabase::ConfiguredAddress(QString()), files);
+    mFleetImport->show();
+    mFleetImport->raise();
+}
+
+void TfMain::M4FleetDriverClick() {
+    QString error;
+    if (!FleetDriver()->SetDatabase(FleetDatabase::ConfiguredAddress(QString()), &error)) {
+        ShowError(QStringLiteral("無法開啟車隊資料庫：%1").arg(error));
+        return;
+    }
+    mFleetDriver->show();
+    mFleetDriver->raise();
+}
+
+void TfMain::M4FleetVehicleClick() {
+    QString error;
+    if (!FleetVehicle()->SetDatabase(FleetDatabase::ConfiguredAddress(QString()), &error)) {
+        ShowError(QStringLiteral("無法開啟車隊資料庫：%1").arg(error));
+        return;
+    }
+    mFleetVehicle->show();
+    mFleetVehicle->raise();
+}
+
+void TfMain::M4FleetSettingsClick() {
+    FleetSettings()->Load();
+    mFleetSettings->exec();
 }
 
 void TfMain::RaiseFromOtherStart(const QString& file) {

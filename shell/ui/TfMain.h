@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <memory>
@@ -23,6 +24,11 @@ class TfInputPasswordEX;
 class TfRS232Download;
 class TfRS232DownloadSelect;
 class TBRC;
+class FleetAutoImport;
+class FleetDriverWindow;
+class FleetImportWindow;
+class FleetSettingsDialog;
+class FleetVehicleWindow;
 
 inline const QString kMainTitle = QStringLiteral("行車記錄器台灣標準 – 標準版軟體");
 inline const QString kMainVersion = QStringLiteral(" v1.0.1");
@@ -62,6 +68,20 @@ class TfMain : public QMainWindow {
     // program, through the same verification as the open dialog. It waits for
     // the start-up password and for an open action in progress.
     void OpenFileFromOutside(const QString& path);
+    // Opens a record of the fleet archive (its own bytes, verified as any opened
+    // file) in the analysis window on the day (days since 1970-01-01).
+    void OpenArchivedRecord(const QString& fileName, const QByteArray& bytes, qint64 day);
+    // The fleet windows, made on first use.
+    FleetImportWindow* FleetImport();
+    FleetDriverWindow* FleetDriver();
+    FleetVehicleWindow* FleetVehicle();
+    FleetSettingsDialog* FleetSettings();
+    // Imports of downloaded and opened files ("下載後自動匯入").
+    FleetAutoImport& AutoImport() { return *mAutoImport; }
+    // Tests choose the files of 匯入記錄檔… here instead of in the dialogs.
+    void SetFleetImportChooser(std::function<QStringList()> chooser) {
+        mFleetImportChooser = std::move(chooser);
+    }
     // A later start of the program asked for this window (and maybe a file).
     void RaiseFromOtherStart(const QString& file);
 
@@ -92,6 +112,12 @@ class TfMain : public QMainWindow {
     QAction* RS2322 = nullptr;
     QAction* N5 = nullptr;
     QAction* N6 = nullptr;
+    QMenu* M4Fleet = nullptr;
+    QAction* M4FleetImport = nullptr;
+    QAction* M4FleetDriver = nullptr;
+    QAction* M4FleetVehicle = nullptr;
+    QAction* N7 = nullptr;
+    QAction* M4FleetSettings = nullptr;
     QMenu* H1 = nullptr;
     QAction* N1 = nullptr;
 
@@ -105,6 +131,10 @@ class TfMain : public QMainWindow {
     void MapsAPIKey1Click();
     void RS2322Click();
     void N1Click();
+    void M4FleetImportClick();
+    void M4FleetDriverClick();
+    void M4FleetVehicleClick();
+    void M4FleetSettingsClick();
     // Shared by the eight port items; nullptr sets the start state.
     void COM81Click(QAction* item);
     // Shared by the two map items; nullptr sets the start state.
@@ -149,4 +179,10 @@ class TfMain : public QMainWindow {
     // in progress then neither goes on nor shows the window again.
     bool mClosed = false;
     QString mPendingFile;
+    FleetImportWindow* mFleetImport = nullptr;
+    FleetDriverWindow* mFleetDriver = nullptr;
+    FleetVehicleWindow* mFleetVehicle = nullptr;
+    FleetSettingsDialog* mFleetSettings = nullptr;
+    std::unique_ptr<FleetAutoImport> mAutoImport;
+    std::function<QStringList()> mFleetImportChooser;
 };

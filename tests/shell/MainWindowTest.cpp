@@ -158,6 +158,11 @@ TEST_F(MainWindow, FrameCarriesItsTitleMenusToolBarAndStatusBar) {
         {"N4", u"開啟記錄檔進行分析 (&A)", 0},
         {"RS2322", u"自 RS232 連線下載記錄檔", 0},
         {"N6", u"開啟隨身碟(硬碟)記錄檔", 0},
+        {"M4Fleet", u"車隊資料庫", 0},
+        {"M4FleetImport", u"匯入記錄檔…", 0},
+        {"M4FleetDriver", u"駕駛人報表…", 0},
+        {"M4FleetVehicle", u"車輛一覽…", 0},
+        {"M4FleetSettings", u"資料庫設定…", 0},
         {"H1", u"關於 (&H)", 0},
         {"N1", u"軟體資訊", 0},
     };
@@ -167,7 +172,7 @@ TEST_F(MainWindow, FrameCarriesItsTitleMenusToolBarAndStatusBar) {
         EXPECT_EQ(action->text(), QString::fromUtf16(item.text)) << item.name;
         EXPECT_EQ(action->data().toInt(), item.tag) << item.name;
     }
-    for (const char* separator : {"N2", "N3", "N5"}) {
+    for (const char* separator : {"N2", "N3", "N5", "N7"}) {
         QAction* action = main->findChild<QAction*>(QString::fromLatin1(separator));
         ASSERT_NE(action, nullptr) << separator;
         EXPECT_TRUE(action->isSeparator()) << separator;
@@ -179,7 +184,9 @@ TEST_F(MainWindow, FrameCarriesItsTitleMenusToolBarAndStatusBar) {
             list << a->objectName();
         return list;
     };
-    EXPECT_EQ(names(main->menuBar()->actions()), (QStringList{"M4File", "O1", "N4", "H1"}));
+    EXPECT_EQ(names(main->menuBar()->actions()), (QStringList{"M4File", "O1", "N4", "M4Fleet", "H1"}));
+    EXPECT_EQ(names(main->M4Fleet->actions()),
+              (QStringList{"M4FleetImport", "M4FleetDriver", "M4FleetVehicle", "N7", "M4FleetSettings"}));
     EXPECT_EQ(names(main->M4File->actions()), (QStringList{"MapsAPIKey1", "N2", "M4FileExit"}));
     EXPECT_EQ(names(main->O1->actions()), (QStringList{"RS2321", "N3", "M4Maps"}));
     EXPECT_EQ(names(main->RS2321->actions()),

@@ -1,4 +1,5 @@
 #include "tools/vdrfleet/FleetCommands.h"
+#include "tools/vdrfleet/FleetReportCommand.h"
 
 #include "fleet/db/FleetDatabase.h"
 #include "fleet/db/FleetImport.h"
@@ -368,6 +369,7 @@ int record(FleetDatabase& db, const Parsed& p, std::FILE* err) {
 int RunVdrFleet(const QStringList& args, QIODevice& out, std::FILE* err) {
     if (args.isEmpty()) return usage(err);
     const QString command = args.first();
+    if (command == QLatin1String("report")) return RunFleetReport(args.mid(1), err);
     static const QStringList commands = {QStringLiteral("import"),  QStringLiteral("vehicles"),
                                          QStringLiteral("drivers"), QStringLiteral("driver"),
                                          QStringLiteral("vehicle"), QStringLiteral("record")};
