@@ -151,16 +151,16 @@ bool FleetDatabase::open(const QString& address, QString* error) {
         return false;
     }
     if (mAddress.kind == FleetAddress::Kind::Sqlite) {
-        // Readers go on while one writer writes; a power cut loses at most the
-        // last transactions, never the file.
+        // A rollback journal: the import writes each page once (a write-ahead
+        // log writes it twice, and the writer is what an import waits for);
+        // readers wait only while a batch commits. Every commit is flushed to
+        // disk, so a power cut loses at most the batch in hand, never the file.
         QString ignored;
-        exec(mDb, QStringLiteral("PRAGMA journal_mode=WAL"), &ignored);
-        exec(mDb, QStringLiteral("PRAGMA synchronous=NORMAL"), &ignored);
+        exec(mDb, QStringLiteral("PRAGMA journal_mode=TRUNCATE"), &ignored);
+        exec(mDb, QStringLiteral("PRAGMA synchronous=FULL"), &ignored);
         // A batch of records fits in the page cache instead of spilling to the
-        // log while it is written.
+        // file while it is written.
         exec(mDb, QStringLiteral("PRAGMA cache_size=-65536"), &ignored);
-        // The log is copied into the file in larger steps: fewer, longer pauses of the writer.
-        exec(mDb, QStringLiteral("PRAGMA wal_autocheckpoint=16384"), &ignored);
     } else {
         QString ignored;
         exec(mDb, QStringLiteral("SET client_min_messages TO WARNING"), &ignored);

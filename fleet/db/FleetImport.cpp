@@ -22,9 +22,11 @@
 #include <thread>
 
 namespace {
-// A batch of records written in one transaction holds at most this many records or bytes.
+// A batch of records written in one transaction holds at most this many
+// records or bytes, and is committed within about a second of its first record.
 constexpr std::size_t kBatchRecords = 32;
 constexpr std::int64_t kBatchBytes = std::int64_t{64} << 20;
+constexpr qint64 kBatchMs = 1000;
 
 struct Decoded {
     std::optional<ArchiveRecord> record;
@@ -163,16 +165,14 @@ FleetImportSummary FleetImportFiles(FleetDatabase& db, const QStringList& files,
             changed.notify_all();
         }
     };
-    // One job: this thread reads, decodes and writes each file in turn. More:
-    // that many threads read and decode while this one writes.
-    const bool oneThread = jobs == 1;
+    // This thread writes, and reads and decodes files itself whenever the next
+    // file to write is not ready: with N jobs, N - 1 more threads only read and
+    // decode, so N threads share the work and none waits while another has it.
     std::vector<std::thread> threads;
-    for (int i = 0; i < jobs && !oneThread; ++i)
+    for (int i = 1; i < jobs; ++i)
         threads.emplace_back(worker);
 
-    // Records are written in batches: one transaction for several records
-    // while more are ready, committed when the batch is large or the next file
-    // is not decoded yet.
+    // Records are written in batches: one transaction for several records.
     FleetStore store(db);
     struct Member {
         QString file;
@@ -181,6 +181,7 @@ FleetImportSummary FleetImportFiles(FleetDatabase& db, const QStringList& files,
     };
     std::vector<Member> batch;
     std::int64_t batchBytes = 0;
+    QElapsedTimer batchClock; // since the batch's first record
     const auto commit = [&] {
         QString error;
         if (store.commitBatch(&error)) {
@@ -200,23 +201,35 @@ FleetImportSummary FleetImportFiles(FleetDatabase& db, const QStringList& files,
     };
     while (nextToWrite < total) {
         Decoded d;
-        if (oneThread) {
-            if (cancelled()) break;
-            d = decode(files[nextToWrite], known);
-            nextToTake = nextToWrite + 1;
-        } else {
+        bool have = false;
+        {
             std::unique_lock lock(mutex);
-            // A cancel set from another thread wakes nobody: look again now and then.
-            while (!changed.wait_for(lock, std::chrono::milliseconds(100), [&] {
-                return ready.count(nextToWrite) || (cancelled() && nextToTake <= nextToWrite);
-            })) {
+            for (;;) {
+                const auto it = ready.find(nextToWrite);
+                if (it != ready.end()) {
+                    d = std::move(it->second);
+                    ready.erase(it);
+                    pending -= weight(d);
+                    have = true;
+                    break;
+                }
+                if (!cancelled() && nextToTake < total &&
+                    (nextToTake == nextToWrite || pending < options.pendingBytes)) {
+                    const int index = nextToTake++;
+                    lock.unlock();
+                    Decoded own = decode(files[index], known);
+                    lock.lock();
+                    pending += weight(own);
+                    ready.emplace(index, std::move(own));
+                    changed.notify_all();
+                    continue;
+                }
+                if (cancelled() && nextToTake <= nextToWrite) break; // cancelled before this file was taken
+                // A cancel set from another thread wakes nobody: look again now and then.
+                changed.wait_for(lock, std::chrono::milliseconds(100));
             }
-            const auto it = ready.find(nextToWrite);
-            if (it == ready.end()) break; // cancelled before this file was taken
-            d = std::move(it->second);
-            ready.erase(it);
-            pending -= weight(d);
         }
+        if (!have) break;
         const QString& file = files[nextToWrite];
         summary.bytes += d.bytes;
         if (d.known) {
@@ -235,18 +248,18 @@ FleetImportSummary FleetImportFiles(FleetDatabase& db, const QStringList& files,
                 ++summary.imported;
                 summary.conflicts += r.conflicts;
                 if (!d.record->verification.ok) ++summary.unverified;
+                if (batch.empty()) batchClock.start();
                 batch.push_back({file, !d.record->verification.ok, r.conflicts});
                 batchBytes += d.record->bytes.size();
             }
         }
-        bool nextReady;
         {
             std::lock_guard lock(mutex);
             ++nextToWrite;
-            nextReady = oneThread || ready.count(nextToWrite) != 0;
             changed.notify_all();
         }
-        if (store.inBatch() && (!nextReady || batch.size() >= kBatchRecords || batchBytes >= kBatchBytes))
+        if (store.inBatch() &&
+            (batch.size() >= kBatchRecords || batchBytes >= kBatchBytes || batchClock.elapsed() >= kBatchMs))
             commit();
         if (options.progress)
             options.progress({nextToWrite, total, file, summary.bytes, clock.elapsed() / 1000.0});

@@ -39,8 +39,10 @@ struct FleetImportProgress {
 };
 
 struct FleetImportOptions {
-    // Threads that read and decode while the calling thread writes; with 1 the
-    // calling thread does it all, file after file; 0: one per core.
+    // Threads that share the work: the calling thread writes and, whenever the
+    // next file is not decoded yet, reads and decodes one itself; the others
+    // only read and decode. With 1 the calling thread does it all, file after
+    // file; 0: one per core.
     int jobs = 0;
     // Called on the calling thread after each file.
     std::function<void(const FleetImportProgress&)> progress;

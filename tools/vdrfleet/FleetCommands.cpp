@@ -23,6 +23,8 @@ const char* const kUsage =
     "  vehicle [--db URL] PLATE [--from yyyy-mm-dd] [--to yyyy-mm-dd]\n"
     "                                           a vehicle's days and the days without a record\n"
     "  record [--db URL] SHA256 OUT.vdr         write a stored record back\n"
+    "  report [--db URL] ID [--from yyyy-mm-dd] [--to yyyy-mm-dd] --pdf OUT.pdf\n"
+    "                                           the printed driver report\n"
     "URL: an SQLite file, or postgresql://user@host:port/dbname (default: the settings' FleetDatabase,\n"
     "else the archive in the user's data folder).\n";
 
