@@ -123,6 +123,14 @@ QString TimelineStateName(std::uint8_t state) {
     }
 }
 
+QString OverLimitText(double seconds) {
+    const auto s = static_cast<std::int64_t>(seconds + 0.5);
+    return QStringLiteral("%1h%2m%3s")
+        .arg(s / 3600)
+        .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
 QString HoursMinutesText(std::int64_t seconds) {
     const bool negative = seconds < 0;
     const std::int64_t minutes = (negative ? -seconds : seconds) / 60;

@@ -69,3 +69,5 @@ DriverTimelineBars MakeDriverTimelineBars(const std::vector<TimelineChange>& cha
 QString TimelineStateName(std::uint8_t state);
 // Hours and minutes of a number of seconds, as the driver tab writes durations: "4h05", "27h00".
 QString HoursMinutesText(std::int64_t seconds);
+// Time over the speed limit, which is often less than a minute: "0h03m20s".
+QString OverLimitText(double seconds);

@@ -36,15 +36,6 @@ QString kilometres(double metres) {
     return QString::number(metres / 1000.0, 'f', 1);
 }
 
-// Seconds over the limit as hours, minutes and seconds ("0h03m20s").
-QString overLimitText(double seconds) {
-    const auto s = static_cast<std::int64_t>(seconds + 0.5);
-    return QStringLiteral("%1h%2m%3s")
-        .arg(s / 3600)
-        .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(s % 60, 2, 10, QLatin1Char('0'));
-}
-
 // One piece of the report that is never split over two pages. A table's rows
 // name the header that goes again on top of a page they start.
 struct Block {
@@ -222,7 +213,7 @@ class ReportLayout {
             QStringLiteral("駕駛時間：%1").arg(HoursMinutesText(driving)),
             QStringLiteral("里程：%1 公里").arg(kilometres(metres)),
             QStringLiteral("連續駕駛達 4 小時：%1 次").arg(period.fourHours.size()),
-            QStringLiteral("超速時間（速限 %1 km/h）：%2").arg(mReport.limitKmh).arg(overLimitText(over)),
+            QStringLiteral("超速時間（速限 %1 km/h）：%2").arg(mReport.limitKmh).arg(OverLimitText(over)),
             QStringLiteral("車輛：%1")
                 .arg(vehicles.isEmpty() ? QStringLiteral("無") : vehicles.join(QStringLiteral("、"))),
         };
@@ -268,7 +259,7 @@ class ReportLayout {
                             HoursMinutesText(d.restSeconds),
                             HoursMinutesText(d.longestContinuousDrivingSeconds),
                             d.vehicles.join(QStringLiteral("、")), kilometres(d.metres),
-                            QString::number(d.maxSpeed), overLimitText(d.overLimitSeconds()), refs});
+                            QString::number(d.maxSpeed), OverLimitText(d.overLimitSeconds()), refs});
             marked.push_back(unverified);
         }
         table({QStringLiteral("日期"), QStringLiteral("行駛"), QStringLiteral("車停"), QStringLiteral("待班"),

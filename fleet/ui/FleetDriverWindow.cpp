@@ -114,7 +114,7 @@ FleetDriverWindow::FleetDriverWindow(QWidget* parent) : QDialog(parent) {
                         {QStringLiteral("日期"), QStringLiteral("行駛"), QStringLiteral("車停"),
                          QStringLiteral("待班"), QStringLiteral("休息"), QStringLiteral("最長連續駕駛"),
                          QStringLiteral("車輛"), QStringLiteral("里程(公里)"), QStringLiteral("最高車速"),
-                         QStringLiteral("超速(秒)")});
+                         QStringLiteral("超速時間")});
     LV4FourHours = makeTable(
         below, "LV4FourHours",
         {QStringLiteral("連續駕駛達 4 小時的時間"), QStringLiteral("車輛"), QStringLiteral("連續駕駛")});
@@ -229,7 +229,7 @@ void FleetDriverWindow::FillTables() {
                 HoursMinutesText(d.standbySeconds), HoursMinutesText(d.restSeconds),
                 HoursMinutesText(d.longestContinuousDrivingSeconds), d.vehicles.join(QStringLiteral("、")),
                 QString::number(d.metres / 1000.0, 'f', 1), QString::number(d.maxSpeed),
-                QString::number(d.overLimitSeconds(), 'f', 1)});
+                OverLimitText(d.overLimitSeconds())});
     LV4FourHours->setRowCount(static_cast<int>(r.period.fourHours.size()));
     row = 0;
     for (const FourHourStretch& f : r.period.fourHours)
