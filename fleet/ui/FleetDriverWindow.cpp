@@ -1,4 +1,5 @@
 #include "fleet/ui/FleetDriverWindow.h"
+#include "fleet/ui/FleetTable.h"
 
 #include "common/ui/Fonts.h"
 #include "fleet/ui/DriverReport.h"
@@ -20,19 +21,6 @@
 
 namespace {
 const QDate kEpoch(1970, 1, 1);
-
-QTableWidget* makeTable(QWidget* parent, const char* name, const QStringList& headers) {
-    auto* t = new QTableWidget(0, static_cast<int>(headers.size()), parent);
-    t->setObjectName(QString::fromLatin1(name));
-    t->setHorizontalHeaderLabels(headers);
-    t->verticalHeader()->setVisible(false);
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t->setSelectionBehavior(QAbstractItemView::SelectRows);
-    t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    t->horizontalHeader()->setStretchLastSection(true);
-    t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 6);
-    return t;
-}
 
 void setRow(QTableWidget* t, int row, const QStringList& cells) {
     for (int c = 0; c < cells.size(); ++c)
@@ -110,12 +98,12 @@ FleetDriverWindow::FleetDriverWindow(QWidget* parent) : QDialog(parent) {
     auto* below = new QWidget(split);
     auto* belowLayout = new QHBoxLayout(below);
     belowLayout->setContentsMargins(0, 0, 0, 0);
-    LV4Days = makeTable(below, "LV4Days",
-                        {QStringLiteral("日期"), QStringLiteral("行駛"), QStringLiteral("車停"),
-                         QStringLiteral("待班"), QStringLiteral("休息"), QStringLiteral("最長連續駕駛"),
-                         QStringLiteral("車輛"), QStringLiteral("里程(公里)"), QStringLiteral("最高車速"),
-                         QStringLiteral("超速時間")});
-    LV4FourHours = makeTable(
+    LV4Days = MakeFleetTable(below, "LV4Days",
+                             {QStringLiteral("日期"), QStringLiteral("行駛"), QStringLiteral("車停"),
+                              QStringLiteral("待班"), QStringLiteral("休息"), QStringLiteral("最長連續駕駛"),
+                              QStringLiteral("車輛"), QStringLiteral("里程(公里)"),
+                              QStringLiteral("最高車速"), QStringLiteral("超速時間")});
+    LV4FourHours = MakeFleetTable(
         below, "LV4FourHours",
         {QStringLiteral("連續駕駛達 4 小時的時間"), QStringLiteral("車輛"), QStringLiteral("連續駕駛")});
     belowLayout->addWidget(LV4Days, 3);

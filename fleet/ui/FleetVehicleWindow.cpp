@@ -1,4 +1,5 @@
 #include "fleet/ui/FleetVehicleWindow.h"
+#include "fleet/ui/FleetTable.h"
 
 #include "common/ui/Fonts.h"
 #include "fleet/DriverTimelineBars.h"
@@ -11,20 +12,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QTableWidget* makeTable(QWidget* parent, const char* name, const QStringList& headers) {
-    auto* t = new QTableWidget(0, static_cast<int>(headers.size()), parent);
-    t->setObjectName(QString::fromLatin1(name));
-    t->setHorizontalHeaderLabels(headers);
-    t->verticalHeader()->setVisible(false);
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t->setSelectionBehavior(QAbstractItemView::SelectRows);
-    t->setSelectionMode(QAbstractItemView::SingleSelection);
-    t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    t->horizontalHeader()->setStretchLastSection(true);
-    t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 6);
-    return t;
-}
-
 QString dayText(std::int64_t day) {
     return ArchiveDayText(day * kArchiveSecondsPerDay);
 }
@@ -61,19 +48,19 @@ FleetVehicleWindow::FleetVehicleWindow(QWidget* parent) : QDialog(parent) {
     resize(1100, 680);
     auto* layout = new QVBoxLayout(this);
     auto* split = new QSplitter(Qt::Vertical, this);
-    LV4Vehicles = makeTable(split, "LV4Vehicles",
-                            {QStringLiteral("車牌"), QStringLiteral("記錄檔"), QStringLiteral("首日"),
-                             QStringLiteral("末日"), QStringLiteral("涵蓋天數"), QStringLiteral("缺漏天數"),
-                             QStringLiteral("未驗證記錄")});
+    LV4Vehicles = MakeFleetTable(split, "LV4Vehicles",
+                                 {QStringLiteral("車牌"), QStringLiteral("記錄檔"), QStringLiteral("首日"),
+                                  QStringLiteral("末日"), QStringLiteral("涵蓋天數"),
+                                  QStringLiteral("缺漏天數"), QStringLiteral("未驗證記錄")});
     auto* below = new QWidget(split);
     auto* belowLayout = new QVBoxLayout(below);
     belowLayout->setContentsMargins(0, 0, 0, 0);
     L4Vehicle = new QLabel(below);
     L4Vehicle->setObjectName(QStringLiteral("L4Vehicle"));
     LV4VehicleDays =
-        makeTable(below, "LV4VehicleDays",
-                  {QStringLiteral("日期"), QStringLiteral("里程(公里)"), QStringLiteral("行駛"),
-                   QStringLiteral("駕駛人"), QStringLiteral("最高車速"), QStringLiteral("事件")});
+        MakeFleetTable(below, "LV4VehicleDays",
+                       {QStringLiteral("日期"), QStringLiteral("里程(公里)"), QStringLiteral("行駛"),
+                        QStringLiteral("駕駛人"), QStringLiteral("最高車速"), QStringLiteral("事件")});
     belowLayout->addWidget(L4Vehicle);
     belowLayout->addWidget(LV4VehicleDays, 1);
     split->addWidget(LV4Vehicles);

@@ -8,7 +8,6 @@
 #include "fixtures/DemoBlocks.h"
 #include "fixtures/DemoFleet.h"
 #include "fixtures/MaximalRecord.h"
-#include "fixtures/VdrFileBuilder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -93,15 +92,7 @@ int main(int argc, char** argv) {
     if (largest) {
         written = writeFile(out, MaximalRecordBytes());
     } else {
-        const DemoScenario s = MakeDemoScenario(demo);
-        VdrFileBuilder file;
-        file.add(kBlockTechnicalData, DemoTechnicalDataBlock(s))
-            .add(kBlockEventsAndFaults, DemoEventsAndFaultsBlock(s))
-            .add(kBlockDriverActivity, DemoDriverActivityBlock(s))
-            .add(kBlockDetailedSpeed, DemoDetailedSpeedBlock(s))
-            .add(kBlockGpsPositions, DemoGpsPositionsBlock(s))
-            .add(kBlockControlLog, DemoControlLogBlock(s));
-        written = file.write(out);
+        written = writeFile(out, DemoRecordBytes(MakeDemoScenario(demo)));
     }
     if (!written) {
         std::fprintf(stderr, "MakeDemo: cannot write %s\n", qPrintable(out));
