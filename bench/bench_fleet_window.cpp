@@ -77,7 +77,7 @@ FleetDriverView busyView() {
                              {},
                              {}});
     for (int m = 0; m < 600; ++m)
-        view.overLimit.push_back(
+        view.report.period.overLimit.push_back(
             {r.fromDay * kArchiveSecondsPerDay + m * 4000, QStringLiteral("KLA-5600"), 10, 104});
     view.database = QStringLiteral("/home/user/.local/share/Rovan-ZuvuDuvoreru/fleet.sqlite");
     return view;
@@ -89,8 +89,8 @@ void BM_DriverTimelineDraw31Days1000Changes(benchmark::State& state) {
     const QFont font(QStringLiteral("Noto Sans CJK TC"), 9);
     for (auto _ : state) {
         // What the window does for a new period: the bars, then a full paint.
-        const DriverTimelineBars bars = MakeDriverTimelineBars(view.report.timeline, view.report.fromDay,
-                                                               view.report.toDay, view.overLimit);
+        const DriverTimelineBars bars = MakeDriverTimelineBars(
+            view.report.timeline, view.report.fromDay, view.report.toDay, view.report.period.overLimit);
         image.fill(Qt::white);
         QPainter painter(&image);
         PaintDriverTimeline(painter, DriverTimelineGeometry(QRectF(0, 0, 1000, 600), kDays, font, 17, &image),

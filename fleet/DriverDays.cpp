@@ -79,12 +79,18 @@ DriverPeriod DriverPeriodOf(const QString& identity, const std::vector<TimelineC
             DriverDay& d = dayOf(days, ArchiveDay(m.minute));
             addVehicle(d, v.vehicle, m.record);
             d.metres += m.metres;
+            OverLimitMinute over{m.minute, v.vehicle, 0, 0};
             for (const std::uint8_t s : m.speeds) {
-                d.maxSpeed = std::max<int>(d.maxSpeed, s);
-                if (s > limitKmh) ++d.overLimitHalfSeconds;
+                over.maxSpeed = std::max<int>(over.maxSpeed, s);
+                if (s > limitKmh) ++over.halfSeconds;
             }
+            d.maxSpeed = std::max(d.maxSpeed, over.maxSpeed);
+            d.overLimitHalfSeconds += over.halfSeconds;
+            if (over.halfSeconds > 0) period.overLimit.push_back(std::move(over));
         }
     }
+    std::stable_sort(period.overLimit.begin(), period.overLimit.end(),
+                     [](const OverLimitMinute& a, const OverLimitMinute& b) { return a.minute < b.minute; });
     for (auto& [day, d] : days) {
         d.vehicles.sort();
         std::sort(d.records.begin(), d.records.end());

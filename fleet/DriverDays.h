@@ -27,6 +27,14 @@ struct DriverDay {
     double overLimitSeconds() const { return overLimitHalfSeconds / 2.0; }
 };
 
+// A speed minute of the driver in which he went over the limit.
+struct OverLimitMinute {
+    ArchiveTime minute = 0;
+    QString vehicle;
+    int halfSeconds = 0; // samples above the limit
+    int maxSpeed = 0;
+};
+
 struct FourHourStretch {
     ArchiveTime at = 0;
     QString vehicle;
@@ -46,6 +54,7 @@ struct VehicleMinutes {
 struct DriverPeriod {
     std::vector<DriverDay> days; // the days of the period with any time or minute of the driver
     std::vector<FourHourStretch> fourHours;
+    std::vector<OverLimitMinute> overLimit; // in time order
 };
 
 // timeline: the driver's merged and marked changes, which may begin before the

@@ -6,6 +6,7 @@
 // and the minutes with speed over the limit. The window and the printed report
 // draw from this, and the hover text of a point in time comes from here.
 #include "fleet/ArchiveRecord.h"
+#include "fleet/DriverDays.h"
 #include "fleet/DriverTimeline.h"
 
 #include <QString>
@@ -16,13 +17,6 @@ inline constexpr int kSecondsPerDay = 86400;
 inline constexpr std::int64_t kFourHoursSeconds = 4 * 3600;
 
 // A minute of a vehicle in which the driver went over the speed limit.
-struct OverLimitMinute {
-    ArchiveTime minute = 0;
-    QString vehicle;
-    int halfSeconds = 0; // samples above the limit
-    int maxSpeed = 0;
-};
-
 struct TimelineBar {
     std::int64_t day = 0; // days since 1970-01-01
     int from = 0, to = 0; // seconds of the day, [from, to)

@@ -245,6 +245,7 @@ std::optional<FleetDriverReport> FleetDriverDays(FleetDatabase& db, const QStrin
     std::set<std::int64_t> records;
     for (const TimelineChange& t : timeline) {
         const ArchiveTime at = ToArchiveTime(t.change.ActiveDate);
+        if (at < periodFrom) report.before = t;
         if (at >= periodFrom && at < periodTo) report.timeline.push_back(t);
     }
     for (const DriverDay& d : report.period.days)

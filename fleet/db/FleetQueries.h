@@ -43,8 +43,10 @@ struct FleetDriverReport {
     std::int64_t fromDay = 0, toDay = 0;
     int limitKmh = 90;
     DriverPeriod period;
-    // The changes of the period (the timeline within it), for drawing.
+    // The changes of the period (the timeline within it), for drawing, and
+    // the last change of the week before it: the state the period begins in.
     std::vector<TimelineChange> timeline;
+    std::optional<TimelineChange> before;
     // The records the report stands on, by id.
     std::vector<FleetRecordInfo> records;
 };

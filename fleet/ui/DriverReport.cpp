@@ -237,7 +237,7 @@ class ReportLayout {
             const double h = probe.height() + lineHeight(mSmall) * 1.8;
             add(h, [this, from, to, days, rowH](QPainter& p, double y) {
                 DriverTimelineBars part =
-                    MakeDriverTimelineBars(mView.drawnTimeline(), from, to, mView.overLimit);
+                    MakeDriverTimelineBars(mView.drawnTimeline(), from, to, mView.report.period.overLimit);
                 const TimelineGeometry g = DriverTimelineGeometry(QRectF(mPage.left(), y, mPage.width(), 0),
                                                                   days, mSmall, rowH, mDevice);
                 PaintDriverTimeline(p, g, part, mSmall);

@@ -202,7 +202,7 @@ bool FleetDriverWindow::ShowDriver(const QString& identity, std::optional<std::i
     for (QDateEdit* d : {D4From, D4To})
         d->blockSignals(false);
     TC4Timeline->SetBars(
-        MakeDriverTimelineBars(mView->drawnTimeline(), r.fromDay, r.toDay, mView->overLimit));
+        MakeDriverTimelineBars(mView->drawnTimeline(), r.fromDay, r.toDay, mView->report.period.overLimit));
     FillTables();
     return true;
 }

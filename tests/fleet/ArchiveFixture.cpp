@@ -1,10 +1,10 @@
 #include "ArchiveFixture.h"
 
 #include "fixtures/DriverActivityBuilder.h"
-#include "fleet/ArchiveRecord.h"
 #include "fixtures/SpeedBuilder.h"
 #include "fixtures/TechDataBuilder.h"
 #include "fixtures/VdrFileBuilder.h"
+#include "fleet/ArchiveRecord.h"
 #include "tools/sealsign/RecordSigner.h"
 
 #include <QCoreApplication>
@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <atomic>
+#include <gtest/gtest.h>
 #include <map>
 
 namespace {
@@ -87,34 +88,34 @@ std::unique_ptr<FleetDatabase> TestArchive::open() {
 
 QByteArray TestArchive::content() {
     const std::unique_ptr<FleetDatabase> db = open();
-    if (!db) return "cannot open: " + mError.toUtf8();
+    // A failure is reported here: two archives that fail alike must not pass for equal.
+    if (!db) {
+        ADD_FAILURE() << "cannot open " << mAddress.toStdString() << ": " << mError.toStdString();
+        return "cannot open " + mAddress.toUtf8();
+    }
+    // clang-format off
     const QStringList queries = {
-        "SELECT sha256, file_name, size, verify_line, verified, plate, first_at, last_at FROM records ORDER "
-        "BY sha256",
-        "SELECT r.sha256, b.code, b.first_at, b.last_at, b.row_count FROM record_blocks b JOIN records r ON "
-        "r.id = b.record_id ORDER BY r.sha256, b.code",
-        "SELECT r.sha256, p.piece, LENGTH(p.bytes) FROM record_pieces p JOIN records r ON r.id = p.record_id "
-        "ORDER BY r.sha256, p.piece",
+        "SELECT sha256, file_name, size, verify_line, verified, plate, first_at, last_at FROM records"
+        " ORDER BY sha256",
+        "SELECT r.sha256, b.code, b.first_at, b.last_at, b.row_count FROM record_blocks b"
+        " JOIN records r ON r.id = b.record_id ORDER BY r.sha256, b.code",
+        "SELECT r.sha256, p.piece, LENGTH(p.bytes) FROM record_pieces p JOIN records r ON r.id = p.record_id"
+        " ORDER BY r.sha256, p.piece",
         "SELECT plate FROM vehicles ORDER BY plate",
         "SELECT identity, name FROM drivers ORDER BY identity",
-        "SELECT v.plate, t.at, t.seq, t.identity, t.driver_text, t.activity, r.sha256 FROM activity t JOIN "
-        "vehicles v "
-        "ON v.id = t.vehicle_id JOIN records r ON r.id = t.record_id ORDER BY v.plate, t.at, t.seq",
-        "SELECT v.plate, t.hour, t.minutes, r.sha256 FROM speed_hours t JOIN vehicles v ON v.id = "
-        "t.vehicle_id "
-        "JOIN records r ON r.id = t.record_id ORDER BY v.plate, t.hour",
-        "SELECT v.plate, t.minute, t.latitude, t.longitude, t.speed, t.altitude, r.sha256 FROM positions t "
-        "JOIN "
-        "vehicles v ON v.id = t.vehicle_id JOIN records r ON r.id = t.record_id ORDER BY v.plate, t.minute",
-        "SELECT v.plate, t.start_at, t.is_event, t.code, t.end_at, t.occurrences, r.sha256 FROM events t "
-        "JOIN "
-        "vehicles v ON v.id = t.vehicle_id JOIN records r ON r.id = t.record_id ORDER BY v.plate, "
-        "t.start_at, "
-        "t.is_event, t.code",
-        "SELECT v.plate, t.at, t.code FROM control_log t JOIN vehicles v ON v.id = t.vehicle_id ORDER BY "
-        "v.plate, "
-        "t.at, t.code",
+        "SELECT v.plate, t.at, t.seq, t.identity, t.driver_text, t.activity, r.sha256 FROM activity t"
+        " JOIN vehicles v ON v.id = t.vehicle_id JOIN records r ON r.id = t.record_id ORDER BY v.plate, t.at, t.seq",
+        "SELECT v.plate, t.hour, t.minutes FROM speed_hours t JOIN vehicles v ON v.id = t.vehicle_id"
+        " ORDER BY v.plate, t.hour",
+        "SELECT v.plate, t.hour, t.present, t.verified, t.fixes FROM position_hours t"
+        " JOIN vehicles v ON v.id = t.vehicle_id ORDER BY v.plate, t.hour",
+        "SELECT v.plate, t.start_at, t.is_event, t.code, t.end_at, t.occurrences, r.sha256 FROM events t"
+        " JOIN vehicles v ON v.id = t.vehicle_id JOIN records r ON r.id = t.record_id"
+        " ORDER BY v.plate, t.start_at, t.is_event, t.code",
+        "SELECT v.plate, t.at, t.code FROM control_log t JOIN vehicles v ON v.id = t.vehicle_id"
+        " ORDER BY v.plate, t.at, t.code",
     };
+    // clang-format on
     // Records by id, to name the record of each speed minute by its SHA-256.
     std::map<qint64, QByteArray> shaOf;
     {
@@ -127,7 +128,10 @@ QByteArray TestArchive::content() {
     for (const QString& sql : queries) {
         QSqlQuery q(db->connection());
         q.setForwardOnly(true);
-        if (!q.exec(sql)) return "query failed: " + q.lastError().text().toUtf8();
+        if (!q.exec(sql)) {
+            ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
+            return "query failed on " + mAddress.toUtf8();
+        }
         text += sql.toUtf8() + '\n';
         const bool speedHours = sql.contains(QLatin1String("speed_hours"));
         while (q.next()) {

@@ -9,6 +9,7 @@
 #include "fixtures/MaximalRecord.h"
 #include "fixtures/OverlappingSpeed.h"
 #include "fixtures/VdrFileBuilder.h"
+#include "fleet/db/FleetDriverMinutes.h"
 #include "fleet/db/FleetImport.h"
 #include "fleet/db/FleetQueries.h"
 #include "fleet/db/FleetStore.h"
@@ -205,6 +206,26 @@ TEST_P(Archive, ADriversTimeRunsOnAcrossTwoTrucks) {
     EXPECT_TRUE(r->records[1].verified);
 
     EXPECT_FALSE(FleetDriverDays(*db, QStringLiteral("Z000000000"), std::nullopt, std::nullopt, 90));
+
+    // What the driver window draws: the 60 minutes at 70 km/h over a limit
+    // of 60 in truck A, and, for a period that begins the next day, the state
+    // the driver was left in (the rest at 13:00 in truck B).
+    const std::optional<FleetDriverView> view =
+        FleetDriverViewOf(*db, kDriver, std::nullopt, std::nullopt, 60);
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->report.period.overLimit.size(), 60u);
+    EXPECT_EQ(view->report.period.overLimit.front().vehicle, QStringLiteral("AAA-0001"));
+    EXPECT_EQ(ArchiveTimeText(view->report.period.overLimit.front().minute),
+              QStringLiteral("2024-03-04 08:00:00"));
+    const std::optional<FleetDriverView> next =
+        FleetDriverViewOf(*db, kDriver, r->toDay + 1, r->toDay + 1, 60);
+    ASSERT_TRUE(next);
+    EXPECT_TRUE(next->report.timeline.empty());
+    ASSERT_TRUE(next->report.before);
+    EXPECT_EQ(next->report.before->vehicle, QStringLiteral("BBB-0002"));
+    const std::vector<TimelineChange> drawn = next->drawnTimeline();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].change.stateCode(), kStateResting);
 }
 
 // Records of odd but legal shapes: one minute repeated 65,535 times keeps its

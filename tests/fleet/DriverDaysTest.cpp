@@ -114,6 +114,12 @@ TEST(DriverDays, SpeedMinutesBelongToTheLastChangeInTheVehicle) {
     EXPECT_DOUBLE_EQ(d->overLimitSeconds(), 60.0);
     EXPECT_NEAR(d->metres, (80 + 95 + 60) * 120 * 0.138888889, 1e-6);
     EXPECT_EQ(d->records, (std::vector<std::int64_t>{1, 2, 3}));
+    // The one minute of X's over the limit, for the timeline's ticks.
+    ASSERT_EQ(p.overLimit.size(), 1u);
+    EXPECT_EQ(p.overLimit[0].minute, at(0, 8, 59));
+    EXPECT_EQ(p.overLimit[0].vehicle, truck.vehicle);
+    EXPECT_EQ(p.overLimit[0].halfSeconds, 120);
+    EXPECT_EQ(p.overLimit[0].maxSpeed, 95);
 
     const DriverPeriod py = DriverPeriodOf(kIdY, {}, {truck}, day0(), day0(), 100);
     ASSERT_EQ(py.days.size(), 1u);

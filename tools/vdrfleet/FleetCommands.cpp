@@ -2,9 +2,9 @@
 #include "tools/vdrfleet/FleetReportCommand.h"
 
 #include "fleet/db/FleetDatabase.h"
+#include "fleet/db/FleetDriverMinutes.h"
 #include "fleet/db/FleetImport.h"
 #include "fleet/db/FleetQueries.h"
-#include "settings/Tools.h"
 #include "tools/vdrexport/JsonWriter.h"
 
 #include <QFile>
@@ -27,8 +27,6 @@ const char* const kUsage =
     "                                           the printed driver report\n"
     "URL: an SQLite file, or postgresql://user@host:port/dbname (default: the settings' FleetDatabase,\n"
     "else the archive in the user's data folder).\n";
-
-constexpr int kDefaultSpeedLimit = 90;
 
 int usage(std::FILE* err, const QString& why = QString()) {
     if (!why.isEmpty()) std::fprintf(err, "VdrFleet: %s\n", why.toLocal8Bit().constData());
@@ -87,15 +85,6 @@ std::optional<std::optional<std::int64_t>> day(const QString& text) {
     const std::optional<std::int64_t> d = ArchiveDayFromText(text);
     if (!d) return std::nullopt;
     return d;
-}
-
-int speedLimitSetting() {
-    bool ok = false;
-    const int v =
-        ReadIniString(QString::fromLatin1(kSettingsSection), QStringLiteral("SpeedLimit"), QString())
-            .trimmed()
-            .toInt(&ok);
-    return ok && v > 0 ? v : kDefaultSpeedLimit;
 }
 
 double tenths(double metres) {
@@ -244,7 +233,7 @@ int driver(FleetDatabase& db, const Parsed& p, JsonWriter& json, std::FILE* err)
     const auto from = day(p.from), to = day(p.to);
     if (!from || !to) return usage(err, QStringLiteral("days are written yyyy-mm-dd"));
     const std::optional<FleetDriverReport> r =
-        FleetDriverDays(db, p.positional[0], *from, *to, p.limit.value_or(speedLimitSetting()));
+        FleetDriverDays(db, p.positional[0], *from, *to, p.limit.value_or(FleetSpeedLimitSetting()));
     if (!r) {
         std::fprintf(err, "VdrFleet: no driver %s in the archive\n", p.positional[0].toUtf8().constData());
         return kFleetExitSomeFailed;
