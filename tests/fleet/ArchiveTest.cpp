@@ -379,6 +379,7 @@ TEST(ArchiveCommands, UsageAndDatabaseErrorsHaveTheirExitStatus) {
     };
     const Case cases[] = {
         {{}, kFleetExitUsage},
+        {{"--help"}, kFleetExitDone},
         {{"frobnicate"}, kFleetExitUsage},
         {{"import"}, kFleetExitUsage},
         {{"import", "--jobs", "0", "x.vdr"}, kFleetExitUsage},

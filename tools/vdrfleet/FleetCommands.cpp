@@ -359,6 +359,10 @@ int record(FleetDatabase& db, const Parsed& p, std::FILE* err) {
 
 int RunVdrFleet(const QStringList& args, QIODevice& out, std::FILE* err) {
     if (args.isEmpty()) return usage(err);
+    if (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
+        out.write(kUsage);
+        return kFleetExitDone;
+    }
     const QString command = args.first();
     if (command == QLatin1String("report")) return RunFleetReport(args.mid(1), err);
     static const QStringList commands = {QStringLiteral("import"),  QStringLiteral("vehicles"),
