@@ -103,8 +103,7 @@ QString FleetDatabase::DefaultPath() {
     return folder + QStringLiteral("/fleet.sqlite");
 }
 
-QString FleetDatabase::ConfiguredAddress(const QString& settingsFile) {
-    Q_UNUSED(settingsFile);
+QString FleetDatabase::ConfiguredAddress() {
     const QString configured =
         ReadIniString(QString::fromLatin1(kSettingsSection), QStringLiteral("FleetDatabase"), QString())
             .trimmed();

@@ -36,7 +36,7 @@ class FleetDatabase {
     static QString DefaultPath();
     // The address the settings name (FleetDatabase in [SET] of the settings file),
     // else the default file.
-    static QString ConfiguredAddress(const QString& settingsFile);
+    static QString ConfiguredAddress();
 
     // Opens the archive, making the SQLite file and its folder when missing,
     // and brings the schema up to the current version. False with a message

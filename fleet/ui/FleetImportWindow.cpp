@@ -199,7 +199,7 @@ void FleetAutoImport::SetEnabled(bool on) {
 bool FleetAutoImport::ImportIfEnabled(const QString& file) {
     if (!Enabled() || file.isEmpty()) return false;
     if (!mState) mState = std::make_shared<State>();
-    const QString address = FleetDatabase::ConfiguredAddress(QString());
+    const QString address = FleetDatabase::ConfiguredAddress();
     std::shared_ptr<State> state = mState;
     QMutexLocker lock(&state->mutex);
     state->threads.emplace_back([state, address, file] {

@@ -86,7 +86,7 @@ FleetSettingsDialog::FleetSettingsDialog(QWidget* parent) : QDialog(parent) {
 }
 
 void FleetSettingsDialog::Load() {
-    const QString address = FleetDatabase::ConfiguredAddress(QString());
+    const QString address = FleetDatabase::ConfiguredAddress();
     const std::optional<FleetAddress> a = FleetAddress::Parse(address);
     const bool pg = a && a->kind == FleetAddress::Kind::Postgres;
     RB4Postgres->setChecked(pg);

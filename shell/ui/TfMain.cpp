@@ -553,14 +553,14 @@ void TfMain::M4FleetImportClick() {
         ShowInformation(QStringLiteral("找不到任何記錄檔 (*.vdr)"));
         return;
     }
-    mFleetImport->Start(FleetDatabase::ConfiguredAddress(QString()), files);
+    mFleetImport->Start(FleetDatabase::ConfiguredAddress(), files);
     mFleetImport->show();
     mFleetImport->raise();
 }
 
 void TfMain::M4FleetDriverClick() {
     QString error;
-    if (!FleetDriver()->SetDatabase(FleetDatabase::ConfiguredAddress(QString()), &error)) {
+    if (!FleetDriver()->SetDatabase(FleetDatabase::ConfiguredAddress(), &error)) {
         ShowError(QStringLiteral("無法開啟車隊資料庫：%1").arg(error));
         return;
     }
@@ -570,7 +570,7 @@ void TfMain::M4FleetDriverClick() {
 
 void TfMain::M4FleetVehicleClick() {
     QString error;
-    if (!FleetVehicle()->SetDatabase(FleetDatabase::ConfiguredAddress(QString()), &error)) {
+    if (!FleetVehicle()->SetDatabase(FleetDatabase::ConfiguredAddress(), &error)) {
         ShowError(QStringLiteral("無法開啟車隊資料庫：%1").arg(error));
         return;
     }

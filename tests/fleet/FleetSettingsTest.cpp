@@ -60,14 +60,14 @@ TEST_F(FleetSettings, AddressIsSavedAndNoPasswordEverIs) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 5000));
         EXPECT_TRUE(script.messages().value(0).startsWith(QStringLiteral("error:資料庫位址不正確")));
     }
-    EXPECT_EQ(FleetDatabase::ConfiguredAddress(QString()), database);
+    EXPECT_EQ(FleetDatabase::ConfiguredAddress(), database);
 
     d.E4PostgresAddress->setText(QStringLiteral("postgresql://fleet@db.example:5433/archive"));
     d.E4Password->setText(QStringLiteral("Geheim42"));
     d.CB4AutoImport->setChecked(true);
     QTest::mouseClick(d.B4OK, Qt::LeftButton);
     EXPECT_EQ(d.result(), QDialog::Accepted);
-    EXPECT_EQ(FleetDatabase::ConfiguredAddress(QString()),
+    EXPECT_EQ(FleetDatabase::ConfiguredAddress(),
               QStringLiteral("postgresql://fleet@db.example:5433/archive"));
     EXPECT_TRUE(FleetAutoImport::Enabled());
     const QByteArray file = settingsFileBytes();

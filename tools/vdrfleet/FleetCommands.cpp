@@ -385,7 +385,7 @@ int RunVdrFleet(const QStringList& args, QIODevice& out, std::FILE* err) {
 
     FleetDatabase db;
     QString error;
-    const QString address = p->db.isEmpty() ? FleetDatabase::ConfiguredAddress(QString()) : p->db;
+    const QString address = p->db.isEmpty() ? FleetDatabase::ConfiguredAddress() : p->db;
     if (!db.open(address, &error)) {
         std::fprintf(err, "VdrFleet: cannot open the archive %s: %s\n", address.toUtf8().constData(),
                      error.toUtf8().constData());

@@ -60,7 +60,7 @@ int RunFleetReport(const QStringList& args, std::FILE* err) {
 
     FleetDatabase database;
     QString error;
-    const QString address = db.isEmpty() ? FleetDatabase::ConfiguredAddress(QString()) : db;
+    const QString address = db.isEmpty() ? FleetDatabase::ConfiguredAddress() : db;
     if (!database.open(address, &error)) {
         std::fprintf(err, "VdrFleet: cannot open the archive %s: %s\n", address.toUtf8().constData(),
                      error.toUtf8().constData());
