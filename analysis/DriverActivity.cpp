@@ -35,3 +35,7 @@ DriverDateRange DriverActivity::wholeRange() const {
 std::vector<DriverRow> DriverActivity::Rows(const DriverDateRange& range) const {
     return AnalyseDriverShow(mRecords, static_cast<int>(mRecords.size()) - 1, range);
 }
+
+std::vector<DriverRow> DriverActivity::Rows(const DriverDateRange& range, int from, int to) const {
+    return AnalyseDriverShow(mRecords, static_cast<int>(mRecords.size()) - 1, range, from, to);
+}

@@ -30,6 +30,8 @@ class DriverActivity {
     DriverDateRange wholeRange() const;
     // The rows of the records in the range and the closing row.
     std::vector<DriverRow> Rows(const DriverDateRange& range) const;
+    // The same, of records from .. to - 1 only (a part of the list).
+    std::vector<DriverRow> Rows(const DriverDateRange& range, int from, int to) const;
 
   private:
     std::vector<TDriverInfo> mRecords;

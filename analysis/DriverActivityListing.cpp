@@ -3,6 +3,8 @@
 #include "analysis/DriverActivityMarking.h"
 #include "analysis/DriverDuration.h"
 
+#include <algorithm>
+
 namespace {
 QString stateText(std::uint8_t code, bool poweredOff) {
     switch (code) {
@@ -53,16 +55,24 @@ DriverRow DriverRecordRow(const TDriverInfo& r, int i) {
 
 std::vector<DriverRow> AnalyseDriverShow(const std::vector<TDriverInfo>& list, int high,
                                          const DriverDateRange& range) {
+    return AnalyseDriverShow(list, high, range, 0, static_cast<int>(list.size()));
+}
+
+std::vector<DriverRow> AnalyseDriverShow(const std::vector<TDriverInfo>& list, int high,
+                                         const DriverDateRange& range, int from, int to) {
     std::vector<DriverRow> rows;
     const int n = std::min(high + 1, static_cast<int>(list.size()));
     if (n <= 0) return rows;
-    bool lastShown = false;
-    for (int i = 0; i < n; ++i) {
+    from = std::max(from, 0);
+    for (int i = from; i < std::min(to, n); ++i) {
         const TDriverInfo& r = list[static_cast<std::size_t>(i)];
-        lastShown = range.contains(r.ActiveDate.toDateString());
-        if (lastShown) rows.push_back(DriverRecordRow(r, i));
+        if (range.contains(r.ActiveDate.toDateString())) rows.push_back(DriverRecordRow(r, i));
     }
-    if (!lastShown) return rows;
+    // The closing row goes with the part that holds the last record, when
+    // that record is shown.
+    if (to < n || from >= n ||
+        !range.contains(list[static_cast<std::size_t>(n - 1)].ActiveDate.toDateString()))
+        return rows;
 
     // The closing row: the moment one minute after the last change.
     const TDriverInfo& last = list[static_cast<std::size_t>(n - 1)];

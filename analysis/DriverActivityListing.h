@@ -46,3 +46,7 @@ DriverRow DriverRecordRow(const TDriverInfo& record, int i);
 // row when the last record does.
 std::vector<DriverRow> AnalyseDriverShow(const std::vector<TDriverInfo>& list, int high,
                                          const DriverDateRange& range);
+// The same rows, only those of records from .. to - 1: the rows of
+// consecutive parts, put together, are the rows of the whole.
+std::vector<DriverRow> AnalyseDriverShow(const std::vector<TDriverInfo>& list, int high,
+                                         const DriverDateRange& range, int from, int to);

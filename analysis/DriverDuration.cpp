@@ -1,5 +1,7 @@
 #include "analysis/DriverDuration.h"
 
+#include <charconv>
+
 QString ToDayHourMinute(DurationMs duration) {
     // The one second added makes a time a moment short of a whole minute read
     // as that minute.
@@ -7,5 +9,13 @@ QString ToDayHourMinute(DurationMs duration) {
     const DurationMs length = (negative ? -duration : duration) + DateTimeValue::kMsPerSecond;
     const long long hours = length / DateTimeValue::kMsPerHour;
     const long long minutes = (length % DateTimeValue::kMsPerHour) / DateTimeValue::kMsPerMinute;
-    return QString::asprintf("%s%lldh%.2lld", negative ? "-" : "", hours, minutes);
+    // "%s%lldh%.2lld", made without printf: the driver list has four to a row.
+    char text[32];
+    char* at = text;
+    if (negative) *at++ = '-';
+    at = std::to_chars(at, at + 20, hours).ptr; // the longest long long
+    *at++ = 'h';
+    *at++ = static_cast<char>('0' + minutes / 10);
+    *at++ = static_cast<char>('0' + minutes % 10);
+    return QString::fromLatin1(text, at - text);
 }

@@ -5,6 +5,7 @@
 
 #include <QIODevice>
 #include <algorithm>
+#include <cstring>
 
 GpsDetailQuery::GpsDetailQuery(std::shared_ptr<const GpsModel> model, const QString& fromKey,
                                const QString& toKey)
@@ -50,8 +51,8 @@ DateTimeValue GpsDetailQuery::BaseTime(QStringView hourKey) {
 namespace {
 // One line as UTF-8 text:
 // "yyyy/mm/dd hh:nn:ss (緯,經)=(%10.5f,%10.5f)  高度(公尺)：%3d  平均速度(km/h)：%d".
-void writeLine(Utf8Line& w, const DateTimeValue& time, const TGPSMinute& gps) {
-    w.dateTime(time);
+// The line after its date and time.
+void writeFix(Utf8Line& w, const TGPSMinute& gps) {
     w.text(" (緯,經)=(");
     w.fixed(gps.Latitude, 5, 10);
     w.ch(',');
@@ -60,6 +61,11 @@ void writeLine(Utf8Line& w, const DateTimeValue& time, const TGPSMinute& gps) {
     w.padded(gps.Altitude, 3);
     w.text("  平均速度(km/h)：");
     w.padded(gps.Speed);
+}
+
+void writeLine(Utf8Line& w, const DateTimeValue& time, const TGPSMinute& gps) {
+    w.dateTime(time);
+    writeFix(w, gps);
 }
 
 void appendLine(QByteArray& out, const DateTimeValue& time, const TGPSMinute& gps) {
@@ -93,12 +99,27 @@ QStringList GpsDetailQuery::lines() const {
 }
 
 void GpsDetailQuery::ForEachLineUtf8(const std::function<void(std::string_view)>& take) const {
-    for (int h = 0; h < hourCount(); ++h) {
+    ForEachLineUtf8(take, 0, hourCount());
+}
+
+void GpsDetailQuery::ForEachLineUtf8(const std::function<void(std::string_view)>& take, int fromHour,
+                                     int toHour) const {
+    for (int h = std::max(fromHour, 0); h < std::min(toHour, hourCount()); ++h) {
         const int hour = mHours[static_cast<std::size_t>(h)];
-        const DateTimeValue base = BaseTime(mModel->hourKey(hour));
+        // The base time is on a whole hour, so the hour's lines differ only in
+        // the minute of their "yyyy/mm/dd hh:nn:ss": the text is made once.
+        Utf8Line stamp;
+        stamp.dateTime(BaseTime(mModel->hourKey(hour)));
+        char time[32];
+        const std::size_t length = std::min(stamp.view().size(), sizeof time);
+        std::memcpy(time, stamp.view().data(), length);
+        const std::size_t minute = length - 5; // "nn:ss" ends the text
         for (int m = 0; m < GpsLayout::kMinutesPerHour; ++m) {
+            time[minute] = static_cast<char>('0' + m / 10);
+            time[minute + 1] = static_cast<char>('0' + m % 10);
             Utf8Line w;
-            writeLine(w, base + m * DateTimeValue::kMsPerMinute, mModel->minute(hour, m));
+            w.text(std::string_view(time, length));
+            writeFix(w, mModel->minute(hour, m));
             take(w.view());
         }
     }

@@ -10,8 +10,8 @@
 #include <QString>
 #include <QStringView>
 #include <functional>
-#include <string_view>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 class QIODevice;
@@ -45,8 +45,9 @@ class GpsDetailQuery {
     // false from it stops the writing (the result is then false).
     bool WriteText(QIODevice& out, const std::function<bool(qsizetype)>& progress = {}) const;
     // Every line in order as UTF-8 text (the same text as line(i)), without
-    // making a string of each.
+    // making a string of each; or those of the range's hours from..to-1.
     void ForEachLineUtf8(const std::function<void(std::string_view)>& take) const;
+    void ForEachLineUtf8(const std::function<void(std::string_view)>& take, int fromHour, int toHour) const;
 
   private:
     std::shared_ptr<const GpsModel> mModel;

@@ -8,12 +8,16 @@
 #include "analysis/TechDataDecoder.h"
 #include "recordfile/TVDR.h"
 
+#include <thread>
+
 StageProgress& StageProgress::none() {
     static StageProgress quiet;
     return quiet;
 }
 
-RecordModels::RecordModels() { Clear(); }
+RecordModels::RecordModels() {
+    Clear();
+}
 
 void RecordModels::Clear() {
     mEventRows.clear();
@@ -55,7 +59,8 @@ void RecordModels::AnalyseGPS(const TVDR& vdr, int nProgressFrom, int nProgressT
     if (model->isValid()) mGps = std::move(model);
 }
 
-void RecordModels::AnalyseSpeed(const TVDR& vdr, int nProgressFrom, int nProgressTo, StageProgress& progress) {
+void RecordModels::AnalyseSpeed(const TVDR& vdr, int nProgressFrom, int nProgressTo,
+                                StageProgress& progress) {
     mSpeed = std::make_shared<const SpeedModel>();
     const Bytes block = vdr.GetData(kBlockDetailedSpeed);
     const int n = static_cast<int>(BlockReader(block).be(SpeedLayout::kCountBytes, 0));
@@ -89,4 +94,18 @@ void RecordModels::AnalyseAll(const TVDR& vdr, StageProgress& progress) {
     AnalyseGPS(vdr, 33, 60, progress);
     AnalyseSpeed(vdr, 61, 95, progress);
     AnalyseControl(vdr, progress);
+}
+
+void RecordModels::AnalyseAllOnTwoThreads(const TVDR& vdr) {
+    Clear();
+    StageProgress& quiet = StageProgress::none();
+    std::thread second([&] {
+        AnalyseDriver(vdr, quiet);
+        AnalyseEventAndFault(vdr, quiet);
+        AnalyseControl(vdr, quiet);
+    });
+    AnalyseTech(vdr, quiet);
+    AnalyseGPS(vdr, 33, 60, quiet);
+    AnalyseSpeed(vdr, 61, 95, quiet);
+    second.join();
 }

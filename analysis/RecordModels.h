@@ -42,6 +42,10 @@ class RecordModels {
     void AnalyseControl(const TVDR& vdr, StageProgress& progress);
     // All six in order, with the progress ranges of the loading run.
     void AnalyseAll(const TVDR& vdr, StageProgress& progress = StageProgress::none());
+    // The six stages without progress, the driver, events and control stages
+    // on a second thread beside the others: the same models in about half the
+    // time. The stages share nothing but the record, which they only read.
+    void AnalyseAllOnTwoThreads(const TVDR& vdr);
 
     // Events and faults: faults first, then events, in block order.
     const std::vector<EventFaultRow>& eventRows() const { return mEventRows; }

@@ -17,9 +17,18 @@
 class Utf8Line {
   public:
     void text(std::string_view s) {
-        const std::size_t n = std::min(s.size(), static_cast<std::size_t>(mBuffer + sizeof mBuffer - mAt));
+        const std::size_t n = std::min(s.size(), room());
         std::memcpy(mAt, s.data(), n);
         mAt += n;
+    }
+    // A literal: copied at its known length when it fits.
+    template <std::size_t N> void text(const char (&s)[N]) {
+        if (N - 1 <= room()) {
+            std::memcpy(mAt, s, N - 1);
+            mAt += N - 1;
+        } else {
+            text(std::string_view(s, N - 1));
+        }
     }
     void ch(char c) {
         if (mAt < mBuffer + sizeof mBuffer) *mAt++ = c;
@@ -106,6 +115,8 @@ class Utf8Line {
         }
         return static_cast<int>(r.ptr - out);
     }
+
+    std::size_t room() const { return static_cast<std::size_t>(mBuffer + sizeof mBuffer - mAt); }
 
     void pad(int length, int width) {
         for (int i = length; i < width; ++i)

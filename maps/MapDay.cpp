@@ -58,36 +58,25 @@ MapPoint MapDay::centre() const {
 }
 
 std::vector<MapMarker> MapDay::markers(int interval) const {
-    const int n = std::max(interval, 1);
     std::vector<MapMarker> out;
-    for (int h = 0; h < static_cast<int>(mHours.size()); ++h) {
-        const TGPSHour& hour = mHours[static_cast<std::size_t>(h)];
-        for (int j = 0; j < kMinutes; ++j) {
-            if (!IsPresent(at(hour, j))) continue;
-            out.push_back(
-                MapMarker{MarkerLabel(hour.szStartDate, j), pointOf(at(hour, j)), h, j, j % n == 0});
-        }
-    }
+    forEachFix([&](int h, int j, const TGPSMinute& fix) {
+        out.push_back(MapMarker{MarkerLabel(mHours[static_cast<std::size_t>(h)].szStartDate, j), pointOf(fix),
+                                h, j, MarkerVisible(j, interval)});
+    });
     return out;
 }
 
 std::vector<MapSegment> MapDay::segments() const {
     std::vector<MapSegment> out;
-    for (const TGPSHour& hour : mHours)
-        for (int j = 0; j + 1 < kMinutes; ++j) {
-            const TGPSMinute& a = at(hour, j);
-            const TGPSMinute& b = at(hour, j + 1);
-            if (!IsPresent(a) || !IsPresent(b)) continue;
-            out.push_back(MapSegment{pointOf(a), pointOf(b), a.Speed, SpeedColour(a.Speed)});
-        }
+    forEachSegment([&out](int, int, const TGPSMinute& a, const TGPSMinute& b) {
+        out.push_back(MapSegment{pointOf(a), pointOf(b), a.Speed, SpeedColour(a.Speed)});
+    });
     return out;
 }
 
 std::vector<MapPoint> MapDay::polyline() const {
     std::vector<MapPoint> out;
-    for (const TGPSHour& hour : mHours)
-        for (const TGPSMinute& fix : hour.GPS)
-            if (IsPresent(fix)) out.push_back(pointOf(fix));
+    forEachFix([&out](int, int, const TGPSMinute& fix) { out.push_back(pointOf(fix)); });
     return out;
 }
 
@@ -142,18 +131,23 @@ QString MapDay::SpeedColour(int speed) {
 }
 
 QString MapDay::MarkerLabel(const QString& szStartDate, int minute) {
-    const QStringView hour = QStringView(szStartDate).mid(8, 2);
     if (minute < 0 || minute > 99)
-        return hour.toString() + QLatin1Char(':') + QString::asprintf("%.2d", minute);
+        return QStringView(szStartDate).mid(8, 2).toString() + QLatin1Char(':') +
+               QString::asprintf("%.2d", minute);
     // One string made at its length: a day has up to 1440 of them.
-    QString label(hour.size() + 3, Qt::Uninitialized);
-    QChar* at = label.data();
+    char16_t text[5];
+    return QString(reinterpret_cast<const QChar*>(text), MarkerLabel(szStartDate, minute, text));
+}
+
+qsizetype MapDay::MarkerLabel(QStringView szStartDate, int minute, char16_t (&out)[5]) {
+    const QStringView hour = szStartDate.mid(8, 2);
+    qsizetype n = 0;
     for (QChar c : hour)
-        *at++ = c;
-    *at++ = QLatin1Char(':');
-    *at++ = QLatin1Char(static_cast<char>('0' + minute / 10));
-    *at = QLatin1Char(static_cast<char>('0' + minute % 10));
-    return label;
+        out[n++] = c.unicode();
+    out[n++] = u':';
+    out[n++] = static_cast<char16_t>(u'0' + minute / 10);
+    out[n++] = static_cast<char16_t>(u'0' + minute % 10);
+    return n;
 }
 
 int MapDay::IntervalMinutes(QStringView text) {

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <vector>
@@ -39,6 +40,30 @@ class MapDay {
     const std::vector<TGPSHour>& hours() const { return mHours; }
     bool isEmpty() const { return mHours.empty(); }
 
+    // Calls take(h, j, fix) for every fix of the day (minute j of the day's
+    // hour h), in hour and minute order: the markers and the OpenStreetMap
+    // route.
+    template <class Take> void forEachFix(Take&& take) const {
+        for (int h = 0; h < static_cast<int>(mHours.size()); ++h) {
+            const TGPSHour& hour = mHours[static_cast<std::size_t>(h)];
+            for (int j = 0; j < GpsLayout::kMinutesPerHour; ++j)
+                if (IsPresent(hour.GPS[static_cast<std::size_t>(j)]))
+                    take(h, j, hour.GPS[static_cast<std::size_t>(j)]);
+        }
+    }
+    // Calls take(h, j, a, b) for every piece of the Google route: fix a of
+    // minute j to fix b of minute j + 1 of the day's hour h.
+    template <class Take> void forEachSegment(Take&& take) const {
+        for (int h = 0; h < static_cast<int>(mHours.size()); ++h) {
+            const TGPSHour& hour = mHours[static_cast<std::size_t>(h)];
+            for (int j = 0; j + 1 < GpsLayout::kMinutesPerHour; ++j) {
+                const TGPSMinute& a = hour.GPS[static_cast<std::size_t>(j)];
+                const TGPSMinute& b = hour.GPS[static_cast<std::size_t>(j + 1)];
+                if (IsPresent(a) && IsPresent(b)) take(h, j, a, b);
+            }
+        }
+    }
+
     // The first fix of the day with both coordinates non-zero; (0, 0) without one.
     MapPoint centre() const;
     // One marker per minute with a fix, in hour and minute order; those whose
@@ -61,8 +86,12 @@ class MapDay {
     static bool IsPresent(const TGPSMinute& fix) { return fix.Latitude != 0.0; }
     // "#ff0000" up to 40 km/h, "#ff8000" 41 to 80, "#008000" above 80.
     static QString SpeedColour(int speed);
+    // Whether the marker of a minute is labelled and visible at an interval.
+    static bool MarkerVisible(int minute, int interval) { return minute % std::max(interval, 1) == 0; }
     // "hh:mm" of minute j of an hour record: characters 9 and 10 of its start.
     static QString MarkerLabel(const QString& szStartDate, int minute);
+    // The same for a minute of 0 to 99, written into `out`; its length.
+    static qsizetype MarkerLabel(QStringView szStartDate, int minute, char16_t (&out)[5]);
     // The minutes of the interval box's text ("1" ... "60"); 10 for anything else.
     static int IntervalMinutes(QStringView text);
     // The day key of a day box text "yyyy/mm/dd": "yyyymmdd000000"; nothing

@@ -104,16 +104,61 @@ int DateTimeValue::millisecond() const {
     return static_cast<int>(floorMod(mMs, kMsPerSecond));
 }
 
+namespace {
+// "%.Nd" of a value of 0 up to N digits, at `at`; the place after it.
+QChar* putDigits(QChar* at, int value, int width) {
+    for (int i = width - 1; i >= 0; --i, value /= 10)
+        at[i] = QLatin1Char(static_cast<char>('0' + value % 10));
+    return at + width;
+}
+
+// "yyyy/mm/dd" of a year of 0 to 9999, at `at`; the place after it.
+QChar* putDate(QChar* at, int y, int m, int d) {
+    at = putDigits(at, y, 4);
+    *at++ = QLatin1Char('/');
+    at = putDigits(at, m, 2);
+    *at++ = QLatin1Char('/');
+    return putDigits(at, d, 2);
+}
+
+// "hh:nn:ss" at `at`; the place after it.
+QChar* putTime(QChar* at, int h, int n, int s) {
+    at = putDigits(at, h, 2);
+    *at++ = QLatin1Char(':');
+    at = putDigits(at, n, 2);
+    *at++ = QLatin1Char(':');
+    return putDigits(at, s, 2);
+}
+
+bool fourDigitYear(int y) {
+    return y >= 0 && y <= 9999;
+}
+} // namespace
+
+// The texts are made without printf (the driver list and the exports write
+// hundreds of thousands); a year outside 0 to 9999 keeps printf's form.
 QString DateTimeValue::toDateString() const {
     int y, m, d;
     civilFromDays(dayNumber(), y, m, d);
-    return QString::asprintf("%.4d/%.2d/%.2d", y, m, d);
+    if (!fourDigitYear(y)) return QString::asprintf("%.4d/%.2d/%.2d", y, m, d);
+    QString text(10, Qt::Uninitialized);
+    putDate(text.data(), y, m, d);
+    return text;
 }
 
 QString DateTimeValue::toTimeString() const {
-    return QString::asprintf("%.2d:%.2d:%.2d", hour(), minute(), second());
+    QString text(8, Qt::Uninitialized);
+    putTime(text.data(), hour(), minute(), second());
+    return text;
 }
 
 QString DateTimeValue::toString() const {
-    return toDateString() + QLatin1Char(' ') + toTimeString();
+    int y, m, d;
+    civilFromDays(dayNumber(), y, m, d);
+    if (!fourDigitYear(y)) return toDateString() + QLatin1Char(' ') + toTimeString();
+    QString text(19, Qt::Uninitialized);
+    QChar* at = putDate(text.data(), y, m, d);
+    *at++ = QLatin1Char(' ');
+    putTime(at, hour(), minute(), second());
+    return text;
 }

@@ -53,3 +53,30 @@ TEST(DateTimeValue, ComponentsRoundTripAcrossCenturies) {
     }
 }
 } // namespace
+
+// The texts are made by hand; they are the printf forms "%.4d/%.2d/%.2d" and
+// "%.2d:%.2d:%.2d", also for years outside 0 to 9999.
+TEST(DateTimeValue, TextsAreThePrintfForms) {
+    const std::int64_t day = DateTimeValue::kMsPerDay;
+    const std::int64_t samples[] = {
+        0,
+        1,
+        -1, // the last millisecond of 1899/12/29
+        DateTimeValue::fromParts(1, 1, 1, 0, 0, 0)->milliseconds(),
+        DateTimeValue::fromParts(9999, 12, 31, 23, 59, 59)->milliseconds(),
+        DateTimeValue::fromParts(9999, 12, 31, 23, 59, 59)->milliseconds() + 1000,    // year 10000
+        DateTimeValue::fromParts(1, 1, 1, 0, 0, 0)->milliseconds() - day,             // year 0
+        DateTimeValue::fromParts(1, 1, 1, 0, 0, 0)->milliseconds() - 400 * 366 * day, // a year below 0
+        DateTimeValue::fromParts(2024, 2, 29, 7, 5, 9)->milliseconds() + 999,
+    };
+    for (const std::int64_t ms : samples) {
+        const DateTimeValue t = DateTimeValue() + ms;
+        int y = 0, m = 0, d = 0;
+        DateTimeValue::civilFromDays(t.dayNumber(), y, m, d);
+        const QString date = QString::asprintf("%.4d/%.2d/%.2d", y, m, d);
+        const QString time = QString::asprintf("%.2d:%.2d:%.2d", t.hour(), t.minute(), t.second());
+        EXPECT_EQ(t.toDateString(), date) << ms;
+        EXPECT_EQ(t.toTimeString(), time) << ms;
+        EXPECT_EQ(t.toString(), date + QLatin1Char(' ') + time) << ms;
+    }
+}

@@ -139,3 +139,95 @@ TEST(JsonWriter, NumbersAreTheShortestTextThatReadsBack) {
             << numbers[i];
     }
 }
+
+namespace {
+// Element i of the list: a short array, every fifth holding a text of 100 kB
+// (a piece that holds it goes to the device on its own).
+void element(JsonWriter& out, int i) {
+    out.beginArray();
+    out.value(i);
+    out.value(i % 5 == 4 ? QString(100000, QLatin1Char('x')) : QStringLiteral("元素 %1").arg(i));
+    out.endArray();
+}
+
+// Elements from .. to - 1, written in place or in one piece.
+struct Group {
+    int from, to;
+    bool piece;
+};
+
+// {"a": 1, "deep": {"b": []}, "list": [elements], "z": true}, the first two
+// members in place or as a piece, the elements by groups.
+QByteArray pieceDocument(bool headAsPiece, const std::vector<Group>& groups) {
+    return written([&](JsonWriter& out) {
+        auto head = [](JsonWriter& w) {
+            w.key("a");
+            w.value(1);
+            w.key("deep");
+            w.beginObject();
+            w.key("b");
+            w.beginArray();
+            w.endArray();
+            w.endObject();
+        };
+        out.beginObject();
+        if (headAsPiece) {
+            const auto piece = JsonWriter::Piece(out.depth());
+            head(*piece);
+            out.appendPiece(*piece);
+        } else {
+            head(out);
+        }
+        out.key("list");
+        out.beginArray();
+        const auto piece = JsonWriter::Piece(out.depth()); // reused, as the export's threads do
+        for (const Group& g : groups) {
+            JsonWriter& into = g.piece ? *piece : out;
+            for (int i = g.from; i < g.to; ++i)
+                element(into, i);
+            if (g.piece) out.appendPiece(*piece);
+        }
+        out.endArray();
+        out.key("z");
+        out.value(true);
+        out.endObject();
+    });
+}
+} // namespace
+
+// Members and elements made in pieces and added in order give the text
+// written in place: pieces first, last and between values written in place,
+// empty pieces anywhere, and pieces large enough to bypass the buffer.
+TEST(JsonWriter, PiecesGiveTheTextWrittenInPlace) {
+    const QByteArray inPlace = pieceDocument(false, {{0, 10, false}});
+    ASSERT_TRUE(QJsonDocument::fromJson(inPlace).isObject());
+    struct Case {
+        const char* name;
+        bool headAsPiece;
+        std::vector<Group> groups;
+    };
+    const Case cases[] = {
+        {"all in one piece", true, {{0, 10, true}}},
+        {"a piece first", false, {{0, 3, true}, {3, 10, false}}},
+        {"a piece last", false, {{0, 7, false}, {7, 10, true}}},
+        {"empty pieces first and between", true, {{0, 0, true}, {0, 4, true}, {4, 4, true}, {4, 10, true}}},
+        {"one element a piece",
+         false,
+         {{0, 1, true},
+          {1, 2, true},
+          {2, 3, false},
+          {3, 4, true},
+          {4, 5, true},
+          {5, 6, false},
+          {6, 7, true},
+          {7, 8, true},
+          {8, 9, true},
+          {9, 10, true}}},
+        {"an empty list of pieces", true, {{0, 0, true}}},
+    };
+    for (const Case& c : cases) {
+        const bool empty = c.groups.size() == 1 && c.groups[0].to == 0;
+        const QByteArray expected = empty ? pieceDocument(false, {}) : inPlace;
+        EXPECT_EQ(pieceDocument(c.headAsPiece, c.groups), expected) << c.name;
+    }
+}

@@ -3,16 +3,19 @@
 #include "analysis/RecordModels.h"
 #include "tools/vdrexport/ExportSections.h"
 
+#include <algorithm>
+
 namespace {
-void rows(JsonWriter& out, const std::vector<DriverRow>& list) {
-    out.beginArray();
+// The rows of the whole record go in pieces of this many records.
+constexpr int kPieceRecords = 4096;
+
+void writeRows(JsonWriter& out, const std::vector<DriverRow>& list) {
     for (const DriverRow& row : list) {
         out.beginArray();
         for (const QString& text : row.columns)
             out.value(text);
         out.endArray();
     }
-    out.endArray();
 }
 } // namespace
 
@@ -25,11 +28,21 @@ void ExportDriver(const RecordModels& models, const ExportOptions&, JsonWriter& 
         out.value(d);
     out.endArray();
     out.key("rows");
-    rows(out, activity.Rows(activity.defaultRange()));
+    out.beginArray();
+    writeRows(out, activity.Rows(activity.defaultRange()));
+    out.endArray();
     out.endObject();
 }
 
-void ExportDriverAll(const RecordModels& models, const ExportOptions&, JsonWriter& out) {
+void PlanDriverAll(const RecordModels& models, const ExportOptions&, DocumentPlan& plan) {
     const DriverActivity& activity = models.driverActivity();
-    rows(out, activity.Rows(activity.wholeRange()));
+    const int records = static_cast<int>(activity.gmDI().size());
+    plan.beginArray();
+    for (int from = 0; from < records; from += kPieceRecords) {
+        const int to = std::min(records, from + kPieceRecords);
+        plan.piece([&activity, from, to](JsonWriter& out) {
+            writeRows(out, activity.Rows(activity.wholeRange(), from, to));
+        });
+    }
+    plan.endArray();
 }

@@ -6,10 +6,17 @@
 
 const std::vector<ExportKey>& ExportKeys() {
     static const std::vector<ExportKey> kKeys = {
-        {"events", ExportEvents},     {"tech", ExportTech},           {"plate", ExportPlate},
-        {"driver", ExportDriver},     {"driverAll", ExportDriverAll}, {"gps", ExportGps},
-        {"map", ExportMap},           {"gpsSpeed", ExportGpsSpeed},   {"speed", ExportSpeed},
-        {"speedAll", ExportSpeedAll}, {"control", ExportControl},
+        {"events", ExportEvents},
+        {"tech", ExportTech},
+        {"plate", ExportPlate},
+        {"driver", ExportDriver},
+        {"driverAll", nullptr, PlanDriverAll},
+        {"gps", nullptr, PlanGps},
+        {"map", nullptr, PlanMap},
+        {"gpsSpeed", ExportGpsSpeed},
+        {"speed", ExportSpeed},
+        {"speedAll", ExportSpeedAll},
+        {"control", ExportControl},
     };
     return kKeys;
 }
@@ -41,40 +48,50 @@ void writeBlocks(JsonWriter& out, const TVDR& vdr) {
 
 bool WriteExportDocument(JsonWriter& out, const QString& fileName, const TVDR* loaded,
                          const RecordModels& models, const ExportOptions& options, const QStringList& only,
-                         const ExportVerification* verified) {
+                         const ExportVerification* verified, int threads) {
     auto chosen = [&only](const QString& key) { return only.isEmpty() || only.contains(key); };
-    out.beginObject();
-    out.key("file");
-    out.value(fileName);
-    out.key("loaded");
-    out.value(loaded != nullptr);
-    out.key("verified");
-    if (verified) {
-        out.beginObject();
-        out.key("result");
-        out.value(verified->result);
-        out.key("ok");
-        out.value(verified->ok);
-        out.endObject();
-    } else {
-        out.null();
-    }
-    if (chosen(QStringLiteral("blocks"))) {
-        out.key("blocks");
-        if (loaded)
-            writeBlocks(out, *loaded);
-        else {
-            out.beginArray();
-            out.endArray();
+    DocumentPlan plan;
+    plan.beginObject();
+    plan.piece([&](JsonWriter& out) {
+        out.key("file");
+        out.value(fileName);
+        out.key("loaded");
+        out.value(loaded != nullptr);
+        out.key("verified");
+        if (verified) {
+            out.beginObject();
+            out.key("result");
+            out.value(verified->result);
+            out.key("ok");
+            out.value(verified->ok);
+            out.endObject();
+        } else {
+            out.null();
         }
-    }
+        if (chosen(QStringLiteral("blocks"))) {
+            out.key("blocks");
+            if (loaded)
+                writeBlocks(out, *loaded);
+            else {
+                out.beginArray();
+                out.endArray();
+            }
+        }
+    });
     if (loaded) {
         for (const ExportKey& k : ExportKeys()) {
             if (!chosen(QString::fromLatin1(k.key))) continue;
-            out.key(k.key);
-            k.write(models, options, out);
+            if (k.plan) {
+                plan.key(k.key);
+                k.plan(models, options, plan);
+            } else {
+                plan.piece([&](JsonWriter& out) {
+                    out.key(k.key);
+                    k.write(models, options, out);
+                });
+            }
         }
     }
-    out.endObject();
-    return out.flush();
+    plan.endObject();
+    return plan.writeTo(out, threads);
 }

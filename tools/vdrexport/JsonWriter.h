@@ -3,7 +3,14 @@
 // detail lines never sit in memory as one text. Output is UTF-8; members and
 // array elements of the outer levels go on lines of their own, deeper levels
 // stay on one line.
+//
+// A document can be written in pieces on other threads: a piece writer
+// stands at a place in the document (the members of an object or the
+// elements of an array at some depth), collects what is written there in
+// memory, and is added to the document at that place (appendPiece); the text
+// is the same as if it had been written there directly.
 #include <QByteArray>
+#include <QString>
 #include <QStringView>
 #include <array>
 #include <cstdint>
@@ -21,6 +28,17 @@ class JsonWriter {
     ~JsonWriter();
     JsonWriter(const JsonWriter&) = delete;
     JsonWriter& operator=(const JsonWriter&) = delete;
+
+    // A writer of a piece, kept in memory: members or elements of the object
+    // or array open at the given depth (1: the document's outer value).
+    static std::unique_ptr<JsonWriter> Piece(std::size_t depth);
+    // Empties a piece for another at the given depth.
+    void restartPiece(std::size_t depth);
+    // The number of objects and arrays open here.
+    std::size_t depth() const { return mLevels.size(); }
+    // Adds a piece made for the depth open here, after what was written here
+    // before; the piece is left empty.
+    void appendPiece(JsonWriter& piece);
 
     void beginObject();
     void endObject();
@@ -40,6 +58,11 @@ class JsonWriter {
     void value(std::int64_t n);
     // A number in its shortest form that reads back as the same double.
     void value(double d);
+    // What value(d) writes for d (null when d is not finite), into out; its
+    // length. For a number written many times, found once.
+    static std::size_t NumberText(double d, char (&out)[24]);
+    // A text from NumberText, written as value(d) would.
+    void numberText(const char (&text)[24], std::size_t length);
     void null();
 
     // Writes what is buffered; false once any write to the device failed.
@@ -47,15 +70,14 @@ class JsonWriter {
     bool ok() const { return mOk; }
 
   private:
-    enum class Level : std::uint8_t { Object, Array };
+    // An open object or array.
     struct Frame {
-        Level level;
-        bool first; // nothing written at this level yet
+        bool first; // nothing written in it yet
     };
     // The text of a recently written number, by its bits: a record's
     // coordinates come up several times (markers, routes), and the shortest
     // form of a double is costly to find.
-    struct NumberText {
+    struct CachedNumber {
         std::uint64_t bits = 0;
         std::uint8_t length = 0; // 0: empty
         char text[24];           // the longest shortest form, "-2.2250738585072014e-308"
@@ -63,16 +85,30 @@ class JsonWriter {
     static constexpr int kNumberTextBits = 14;
     static constexpr std::size_t kNumberTexts = std::size_t{1} << kNumberTextBits;
 
+    // A piece writer at the given depth of arrays.
+    explicit JsonWriter(std::size_t depth);
+
+    // Room for n more bytes at the end of the buffer.
+    char* room(std::size_t n) {
+        if (mCapacity - mSize < n) grow(n);
+        return mData.get() + mSize;
+    }
+    void put(char c) { *room(1) = c, ++mSize; }
+    void put(std::string_view s);
+    void grow(std::size_t n);
     void beforeValue();
     void newline();
     void string(QStringView text);
-    void escapeAscii(char32_t c);
+    void latin1String(std::string_view text);
+    static char* escapeAscii(char* at, char32_t c);
     void maybeFlush();
 
-    QIODevice& mOut;
-    std::string mBuffer;
+    QIODevice* mOut = nullptr; // none for a piece
+    std::unique_ptr<char[]> mData;
+    std::size_t mSize = 0;
+    std::size_t mCapacity = 0;
     std::vector<Frame> mLevels;
-    std::unique_ptr<std::array<NumberText, kNumberTexts>> mNumbers;
+    std::unique_ptr<std::array<CachedNumber, kNumberTexts>> mNumbers;
     bool mAfterKey = false;
     bool mOk = true;
 };

@@ -12,8 +12,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <thread>
 
 namespace {
 int usage() {
@@ -25,9 +27,20 @@ ExportVerification verificationOf(const sealcheck::SealCheckOutcome& outcome) {
     return ExportVerification{QString::fromStdString(outcome.line), outcome.status == 0};
 }
 
-// Reads the file once and loads those bytes, with what SealCheck says of them;
-// nothing is said of a file too large to be read.
-bool loadVerified(const QString& file, TVDR& vdr, std::optional<ExportVerification>& verified) {
+// Whether leaving the signature block out changes what the decoders read:
+// only when its code is that of a data block.
+bool signatureBlockHoldsData(const TVDR& vdr) {
+    const int last = vdr.tableCount() - 1;
+    return last >= 0 && vdr.record().DataBlock[static_cast<std::size_t>(last)].u8Code <= kBlockControlLog;
+}
+
+// Reads the file once, loads those bytes and decodes them, with what SealCheck
+// says of them; nothing is said of a file too large to be read. The check and
+// the decoding run side by side; a file that verified has its signature block
+// left out, and is decoded again in the rare case that block holds a data
+// block's code, so that it was decoded as data.
+bool loadVerified(const QString& file, TVDR& vdr, RecordModels& models,
+                  std::optional<ExportVerification>& verified) {
     const QByteArray path = QFile::encodeName(file);
     RecordFileBytes read = RecordFileBytes::Read(file);
     switch (read.status) {
@@ -41,12 +54,29 @@ bool loadVerified(const QString& file, TVDR& vdr, std::optional<ExportVerificati
     case RecordFileBytes::Status::OutOfMemory:
         return false;
     }
-    verified = verificationOf(
-        sealcheck::CheckRecordBytes(std::string_view(path.constData(), static_cast<std::size_t>(path.size())),
-                                    std::span<const std::uint8_t>(read.bytes.get(), read.size)));
-    if (!vdr.LoadBytes(std::move(read.bytes), read.size)) return false;
-    if (verified->ok) vdr.ExcludeSignatureBlock();
+    // The record keeps the bytes for as long as it lives.
+    const std::span<const std::uint8_t> bytes(read.bytes.get(), read.size);
+    if (!vdr.LoadBytes(std::move(read.bytes), read.size)) {
+        // A record that does not load may have let its bytes go.
+        verified = verificationOf(sealcheck::CheckRecordFile(path.constData()));
+        return false;
+    }
+    std::thread checking([&] {
+        verified = verificationOf(sealcheck::CheckRecordBytes(
+            std::string_view(path.constData(), static_cast<std::size_t>(path.size())), bytes));
+    });
+    models.AnalyseAllOnTwoThreads(vdr);
+    checking.join();
+    if (verified->ok) {
+        vdr.ExcludeSignatureBlock();
+        if (signatureBlockHoldsData(vdr)) models.AnalyseAllOnTwoThreads(vdr);
+    }
     return true;
+}
+
+// Threads that make the document's pieces beside the one that writes it.
+int pieceThreads() {
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
 }
 } // namespace
 
@@ -79,17 +109,17 @@ int main(int argc, char** argv) {
     if (file.isEmpty()) return usage();
 
     TVDR vdr;
-    std::optional<ExportVerification> verified;
-    const bool loaded = loadVerified(file, vdr, verified);
     RecordModels models;
-    if (loaded) models.AnalyseAll(vdr);
+    std::optional<ExportVerification> verified;
+    const bool loaded = loadVerified(file, vdr, models, verified);
 
     QFile out;
     // JsonWriter gathers its output in large pieces; the device adds no buffer of its own.
     if (!out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered)) return 1;
     JsonWriter json(out);
-    const bool written = WriteExportDocument(json, QFileInfo(file).fileName(), loaded ? &vdr : nullptr,
-                                             models, options, only, verified ? &*verified : nullptr);
+    const bool written =
+        WriteExportDocument(json, QFileInfo(file).fileName(), loaded ? &vdr : nullptr, models, options, only,
+                            verified ? &*verified : nullptr, pieceThreads());
     out.flush();
     if (!loaded) {
         const bool tooLarge = QFileInfo(file).size() > static_cast<qint64>(kMaxRecordFileBytes);

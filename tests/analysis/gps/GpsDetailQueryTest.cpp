@@ -198,3 +198,35 @@ TEST(GpsDetail, ListModelShowsTheQueryLines) {
     list.clear();
     EXPECT_EQ(list.rowCount(), 0);
 }
+
+// The UTF-8 lines the export writes, whole or a part of the hours at a time,
+// are the lines the list shows, also for an hour whose digits are no date
+// (its lines count from the zero date).
+TEST(GpsDetail, Utf8LinesAreTheListLinesWholeAndInParts) {
+    const auto model = DecodeGpsRecord(
+        view(GpsBuilder()
+                 .hour(2023, 10, 14, 23)
+                 .rawHour({0x20, 0x23, 0x10, 0x14, 0xA0, 0, 0})
+                 .hour(2023, 10, 15, 8, 12, 34)
+                 .rawMinute(59, {0x12, 0x15, 0x64, 0x46, 0x25, 0x03, 0x39, 0x64, 0x00, 0x35, 0x3C})
+                 .bytes()));
+    const GpsDetailQuery q(model, QStringLiteral("2023101400"), QStringLiteral("2023101523"));
+    ASSERT_EQ(q.hourCount(), 3);
+    QStringList expected;
+    for (qsizetype i = 0; i < q.lineCount(); ++i)
+        expected << q.line(i);
+    auto collect = [](QStringList& into) {
+        return [&into](std::string_view line) {
+            into << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+        };
+    };
+    QStringList whole;
+    q.ForEachLineUtf8(collect(whole));
+    EXPECT_EQ(whole, expected);
+    QStringList parts;
+    for (int from = 0; from < q.hourCount(); ++from)
+        q.ForEachLineUtf8(collect(parts), from, from + 1);
+    EXPECT_EQ(parts, expected);
+    EXPECT_TRUE(expected[119].startsWith(QStringLiteral("1899/12/30 00:59:00 ")))
+        << expected[119].toStdString();
+}
