@@ -1,8 +1,10 @@
 // The export tool's "map" key: one object per position day with the centre,
 // the markers (visible at interval 10, with their info-window text), the
 // Google route's segments and the OpenStreetMap line.
+#include "analysis/GpsDecoder.h"
 #include "fixtures/GpsBuilder.h"
 #include "fixtures/VdrFileBuilder.h"
+#include "maps/MapDay.h"
 #include "tests/support/ExportOf.h"
 
 #include <QJsonArray>
@@ -72,4 +74,48 @@ TEST(MapExport, OneObjectPerPositionDayFromTheWindowsMapData) {
               QJsonArray({QJsonArray({latitude(25033964), longitude(12156446)}),
                           QJsonArray({latitude(25034000), longitude(12156500)}),
                           QJsonArray({latitude(25100000), longitude(12160000)})}));
+}
+
+// A day of more hour records than the export writes in one piece (the same
+// hours downloaded again and again) is the day the map windows draw: its
+// centre found in a later part, every marker with its info text, the route
+// pieces and the line, in the day's order.
+TEST(MapExport, ADayOfManyHourRecordsIsTheWindowsDay) {
+    GpsBuilder gps;
+    for (int copy = 0; copy < 4; ++copy)
+        for (int h = 0; h < 24; ++h) {
+            gps.hour(2023, 10, 15, h);
+            if (copy < 2 || (copy == 2 && h < 2)) continue; // the first 50 records have no fix
+            for (int m = copy; m < 60; m += 7 - copy) {
+                gps.fix(m, 25.0 + h * 0.01 + m * 0.0001, 121.5 + copy * 0.001, m, (h * 13 + m) % 120);
+                if (m + 1 < 60) gps.fix(m + 1, 25.0 + h * 0.01 + m * 0.0001, 121.6, m, 30);
+            }
+        }
+    const QByteArray block = gps.bytes();
+    const QJsonArray map =
+        ExportOf({"map"}, VdrFileBuilder().add(kBlockGpsPositions, block)).value("map").toArray();
+    ASSERT_EQ(map.size(), 1);
+    const QJsonObject day = map[0].toObject();
+
+    const auto model = DecodeGpsRecord(Bytes(reinterpret_cast<const std::uint8_t*>(block.constData()),
+                                             static_cast<std::size_t>(block.size())));
+    const MapDay windows(*model, u"20231015000000");
+    ASSERT_EQ(windows.hours().size(), 96u);
+    EXPECT_EQ(day.value("day").toString(), u"2023/10/15"_qs);
+    EXPECT_EQ(day.value("centre").toArray(),
+              QJsonArray({windows.centre().latitude, windows.centre().longitude}));
+    QJsonArray markers, segments, polyline;
+    for (const MapMarker& m : windows.markers(10))
+        markers.append(
+            QJsonArray({m.label, m.point.latitude, m.point.longitude, m.visible,
+                        windows.infoWindowText(m.hour, m.minute, m.point.latitude, m.point.longitude)}));
+    for (const MapSegment& s : windows.segments())
+        segments.append(
+            QJsonArray({s.from.latitude, s.from.longitude, s.to.latitude, s.to.longitude, s.colour}));
+    for (const MapPoint& p : windows.polyline())
+        polyline.append(QJsonArray({p.latitude, p.longitude}));
+    ASSERT_GT(segments.size(), 100);
+    EXPECT_EQ(day.value("markers").toArray(), markers);
+    EXPECT_EQ(day.value("segments").toArray(), segments);
+    EXPECT_EQ(day.value("polyline").toArray(), polyline);
 }

@@ -8,7 +8,8 @@
 #include "maps/MapDay.h"
 #include "tools/vdrexport/ExportSections.h"
 
-#include <string_view>
+#include <algorithm>
+#include <span>
 #include <vector>
 
 namespace {
@@ -48,22 +49,9 @@ class FixTexts {
     std::vector<Texts> mTexts;
 };
 
-// One day's object.
-void writeDay(JsonWriter& out, const GpsModel& model, const QString& dayText) {
-    // The day's hours come from the model's day index, as in the map windows.
-    const std::optional<QString> dayKey = MapDay::DayKey(dayText);
-    const MapDay day = dayKey ? MapDay(model, *dayKey) : MapDay();
-    const FixTexts texts(day);
-    out.beginObject();
-    out.key("day");
-    out.value(dayText);
-    out.key("centre");
-    out.beginArray();
-    out.value(day.centre().latitude);
-    out.value(day.centre().longitude);
-    out.endArray();
-    out.key("markers");
-    out.beginArray();
+// The elements of a day's "markers", "segments" and "polyline" from those of
+// its hours that `day` holds.
+void writeMarkers(JsonWriter& out, const MapDay& day, const FixTexts& texts) {
     day.forEachFix([&](int h, int j, const TGPSMinute& fix) {
         out.beginArray();
         char16_t label[5];
@@ -77,9 +65,9 @@ void writeDay(JsonWriter& out, const GpsModel& model, const QString& dayText) {
         out.valueUtf8(info.view());
         out.endArray();
     });
-    out.endArray();
-    out.key("segments");
-    out.beginArray();
+}
+
+void writeSegments(JsonWriter& out, const MapDay& day, const FixTexts& texts) {
     day.forEachSegment([&](int h, int j, const TGPSMinute& a, const TGPSMinute&) {
         out.beginArray();
         texts.writeLatitude(out, h, j);
@@ -89,25 +77,94 @@ void writeDay(JsonWriter& out, const GpsModel& model, const QString& dayText) {
         out.value(MapDay::SpeedColour(a.Speed));
         out.endArray();
     });
-    out.endArray();
-    out.key("polyline");
-    out.beginArray();
+}
+
+void writePolyline(JsonWriter& out, const MapDay& day, const FixTexts& texts) {
     day.forEachFix([&](int h, int j, const TGPSMinute&) {
         out.beginArray();
         texts.writeLatitude(out, h, j);
         texts.writeLongitude(out, h, j);
         out.endArray();
     });
+}
+
+using WriteFixes = void (*)(JsonWriter&, const MapDay&, const FixTexts&);
+struct Route {
+    const char* key;
+    WriteFixes write;
+};
+constexpr Route kRoutes[] = {
+    {"markers", writeMarkers}, {"segments", writeSegments}, {"polyline", writePolyline}};
+
+void writeDayAndCentre(JsonWriter& out, const QString& dayText, const MapPoint& centre) {
+    out.key("day");
+    out.value(dayText);
+    out.key("centre");
+    out.beginArray();
+    out.value(centre.latitude);
+    out.value(centre.longitude);
     out.endArray();
+}
+
+// One day's object.
+void writeDay(JsonWriter& out, const MapDay& day, const QString& dayText) {
+    const FixTexts texts(day);
+    out.beginObject();
+    writeDayAndCentre(out, dayText, day.centre());
+    for (const Route& route : kRoutes) {
+        out.key(route.key);
+        out.beginArray();
+        route.write(out, day, texts);
+        out.endArray();
+    }
     out.endObject();
+}
+
+// A day of more hours than this is written in pieces of this many hours
+// (its hours as the model's day index gives them, in record order).
+constexpr std::size_t kPieceHours = 48;
+
+void planLongDay(DocumentPlan& plan, const GpsModel& model, const QString& dayText,
+                 std::span<const int> hours) {
+    std::vector<std::span<const int>> parts;
+    for (std::size_t from = 0; from < hours.size(); from += kPieceHours)
+        parts.push_back(hours.subspan(from, std::min(kPieceHours, hours.size() - from)));
+    plan.beginObject();
+    plan.piece([&model, dayText, parts](JsonWriter& out) {
+        // The day's centre: the first fix that has one, whichever part holds it.
+        MapPoint centre;
+        for (const std::span<const int> part : parts)
+            if ((centre = MapDay(model, part).centre()) != MapPoint{}) break;
+        writeDayAndCentre(out, dayText, centre);
+    });
+    for (const Route& route : kRoutes) {
+        plan.key(route.key);
+        plan.beginArray();
+        for (const std::span<const int> part : parts)
+            plan.piece([&model, part, write = route.write](JsonWriter& out) {
+                const MapDay day(model, part);
+                write(out, day, FixTexts(day));
+            });
+        plan.endArray();
+    }
+    plan.endObject();
 }
 } // namespace
 
-// A piece per day.
+// A piece per day, or per 48 of its hours.
 void PlanMap(const RecordModels& models, const ExportOptions&, DocumentPlan& plan) {
     const GpsModel& model = models.mGPSHour();
     plan.beginArray();
-    for (const QString& dayText : model.days())
-        plan.piece([&model, dayText](JsonWriter& out) { writeDay(out, model, dayText); });
+    for (const QString& dayText : model.days()) {
+        // The day's hours come from the model's day index, as in the map windows.
+        const std::optional<QString> dayKey = MapDay::DayKey(dayText);
+        const std::span<const int> hours =
+            dayKey ? model.dayIndex().hoursOf(QStringView(*dayKey).left(8)) : std::span<const int>();
+        if (hours.size() > kPieceHours)
+            planLongDay(plan, model, dayText, hours);
+        else
+            plan.piece(
+                [&model, dayText, hours](JsonWriter& out) { writeDay(out, MapDay(model, hours), dayText); });
+    }
     plan.endArray();
 }
