@@ -1,13 +1,5 @@
 #include "analysis/ValueHelpers.h"
 
-#include <limits>
-
-bool InRange(Bytes bytes, int nLength, long long nOffset) {
-    if (nLength <= 0) return true;
-    if (nOffset < 0) return false;
-    return static_cast<unsigned long long>(nOffset) + static_cast<unsigned long long>(nLength) <=
-           bytes.size();
-}
 
 namespace {
 // The bytes the helper may read; empty when none or out of range.
@@ -43,19 +35,6 @@ std::int32_t ToUnixTime(Bytes bytes, long long nOffset) {
     if (w.empty()) return 0;
     const std::uint32_t v = std::uint32_t(w[0]) | (std::uint32_t(w[1]) << 8) | (std::uint32_t(w[2]) << 16) |
                             (std::uint32_t(w[3]) << 24);
-    return static_cast<std::int32_t>(v);
-}
-
-std::int32_t ToBCD(Bytes bytes, int nLength, long long nOffset) {
-    const Bytes w = window(bytes, nLength, nOffset);
-    if (w.empty()) return 0;
-    long long v = 0;
-    for (std::uint8_t b : w) {
-        const int hi = b >> 4, lo = b & 0x0F;
-        if (hi > 9 || lo > 9) return 0;
-        v = v * 100 + hi * 10 + lo;
-        if (v > std::numeric_limits<std::int32_t>::max()) return 0;
-    }
     return static_cast<std::int32_t>(v);
 }
 

@@ -13,12 +13,30 @@
 using Bytes = std::span<const std::uint8_t>;
 
 // True when bytes[nOffset .. nOffset + nLength - 1] lie inside the block.
-bool InRange(Bytes bytes, int nLength, long long nOffset);
+inline bool InRange(Bytes bytes, int nLength, long long nOffset) {
+    if (nLength <= 0) return true;
+    if (nOffset < 0) return false;
+    return static_cast<unsigned long long>(nOffset) + static_cast<unsigned long long>(nLength) <=
+           bytes.size();
+}
 
 std::int32_t ToLong(Bytes bytes, int nLength, long long nOffset);
 // The four bytes at nOffset, little-endian.
 std::int32_t ToUnixTime(Bytes bytes, long long nOffset = 0);
-std::int32_t ToBCD(Bytes bytes, int nLength, long long nOffset);
+// Two decimal digits a byte, high nibble first; 0 when a nibble is above 9
+// or the number above the largest int32. Inline: a position minute has three.
+inline std::int32_t ToBCD(Bytes bytes, int nLength, long long nOffset) {
+    if (nLength <= 0 || !InRange(bytes, nLength, nOffset)) return 0;
+    long long v = 0;
+    for (const std::uint8_t b :
+         bytes.subspan(static_cast<std::size_t>(nOffset), static_cast<std::size_t>(nLength))) {
+        const int hi = b >> 4, lo = b & 0x0F;
+        if (hi > 9 || lo > 9) return 0;
+        v = v * 100 + hi * 10 + lo;
+        if (v > 0x7FFFFFFF) return 0;
+    }
+    return static_cast<std::int32_t>(v);
+}
 QString ToStringBCD(Bytes bytes, int nLength, long long nOffset);
 QString ToStringHEX(Bytes bytes, int nLength, long long nOffset);
 // 8-bit text, trimmed of every leading and trailing byte of 20H or less.

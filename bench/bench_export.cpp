@@ -5,9 +5,12 @@
 //   every block full);
 // - a record of technical data, 65,535 minutes of speed and 49,000 consecutive
 //   hours of positions (2,042 days; about 41 MB);
+// - the same record with its 49,000 hours all on one day (the hours of that
+//   day downloaded again and again): no piece of the document holds the day;
 // - the per-day keys alone ("gpsSpeed", "map") on records of more and more
 //   days of positions: their time per day stays the same as the days grow.
 #include "bench/ExportRun.h"
+#include "fixtures/GpsBuilder.h"
 #include "fixtures/MaximalRecord.h"
 #include "fixtures/VdrFileBuilder.h"
 
@@ -69,6 +72,21 @@ void BM_VdrExportGpsAndSpeed(benchmark::State& state) {
     runWhole(state, GpsAndSpeedRecord(49000));
 }
 BENCHMARK(BM_VdrExportGpsAndSpeed)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_VdrExportGpsAndSpeedOneDay(benchmark::State& state) {
+    GpsBuilder gps;
+    for (int h = 0; h < 49000; ++h) {
+        gps.hour(2024, 1, 1, h % 24);
+        for (int m = 0; m < 60; ++m)
+            gps.fix(m, 25.033964 + 0.0001 * (h % 500), 121.56446 + 0.0001 * m, 35, 40 + m);
+    }
+    runWhole(state, VdrFileBuilder()
+                        .add(kBlockTechnicalData, FullTechBlock(1))
+                        .add(kBlockDetailedSpeed, FullSpeedBlock())
+                        .add(kBlockGpsPositions, gps.bytes())
+                        .bytes());
+}
+BENCHMARK(BM_VdrExportGpsAndSpeedOneDay)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // One per-day key alone on a record of range(0) days of positions (24 hours
 // each, the first day from 05:00) and no other block; ms_per_day is the run's

@@ -27,9 +27,6 @@ bool plainAscii(char32_t c) {
 // character written "\u00XX".
 constexpr std::size_t kLongestEscape = 6;
 
-// Levels up to this depth put each member or element on its own line.
-constexpr std::size_t kLineDepth = 3;
-constexpr std::size_t kFlushBytes = 1 << 20;
 // What a piece's buffer starts with; it grows as the piece needs.
 constexpr std::size_t kPieceBytes = 64 << 10;
 } // namespace
@@ -102,18 +99,6 @@ void JsonWriter::newline() {
     mSize += 1 + indent;
 }
 
-void JsonWriter::beforeValue() {
-    if (mAfterKey) {
-        mAfterKey = false;
-        return;
-    }
-    if (mLevels.empty()) return;
-    Frame& frame = mLevels.back();
-    if (!frame.first) put(',');
-    frame.first = false;
-    if (mLevels.size() <= kLineDepth) newline();
-}
-
 void JsonWriter::beginObject() {
     beforeValue();
     put('{');
@@ -129,13 +114,7 @@ void JsonWriter::endObject() {
     maybeFlush();
 }
 
-void JsonWriter::beginArray() {
-    beforeValue();
-    put('[');
-    mLevels.push_back(Frame{true});
-}
-
-void JsonWriter::endArray() {
+void JsonWriter::endOuterArray() {
     const bool empty = mLevels.back().first;
     mLevels.pop_back();
     if (!empty && mLevels.size() < kLineDepth) newline();
@@ -224,11 +203,6 @@ char* JsonWriter::escapeAscii(char* at, char32_t c) {
     }
 }
 
-void JsonWriter::value(bool b) {
-    beforeValue();
-    put(b ? std::string_view("true") : std::string_view("false"));
-}
-
 void JsonWriter::value(std::int64_t n) {
     beforeValue();
     char* at = room(24);
@@ -260,12 +234,6 @@ std::size_t JsonWriter::NumberText(double d, char (&out)[24]) {
         return 4;
     }
     return static_cast<std::size_t>(std::to_chars(out, out + sizeof out, d).ptr - out);
-}
-
-void JsonWriter::numberText(const char (&text)[24], std::size_t length) {
-    beforeValue();
-    std::memcpy(room(sizeof text), text, sizeof text);
-    mSize += std::min(length, sizeof text);
 }
 
 void JsonWriter::null() {
@@ -328,10 +296,6 @@ void JsonWriter::latin1String(std::string_view text) {
     }
     *at++ = '"';
     mSize += static_cast<std::size_t>(at - begin);
-}
-
-void JsonWriter::maybeFlush() {
-    if (mOut && mSize >= kFlushBytes) flush();
 }
 
 bool JsonWriter::flush() {

@@ -12,8 +12,10 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,8 +44,20 @@ class JsonWriter {
 
     void beginObject();
     void endObject();
-    void beginArray();
-    void endArray();
+    void beginArray() {
+        beforeValue();
+        put('[');
+        mLevels.push_back(Frame{true});
+    }
+    void endArray() {
+        if (mLevels.size() > kLineDepth) { // inner levels end on their line
+            mLevels.pop_back();
+            put(']');
+            maybeFlush();
+        } else {
+            endOuterArray();
+        }
+    }
     // The name of the next member of the object being written.
     void key(QStringView name);
     void key(const char* latin1Name);
@@ -53,7 +67,10 @@ class JsonWriter {
     void value(const char* latin1Text);
     // A text already in UTF-8 (well formed), written without converting it.
     void valueUtf8(std::string_view text);
-    void value(bool b);
+    void value(bool b) {
+        beforeValue();
+        b ? put("true") : put("false");
+    }
     void value(int n) { value(static_cast<std::int64_t>(n)); }
     void value(std::int64_t n);
     // A number in its shortest form that reads back as the same double.
@@ -62,7 +79,11 @@ class JsonWriter {
     // length. For a number written many times, found once.
     static std::size_t NumberText(double d, char (&out)[24]);
     // A text from NumberText, written as value(d) would.
-    void numberText(const char (&text)[24], std::size_t length);
+    void numberText(const char (&text)[24], std::size_t length) {
+        beforeValue();
+        std::memcpy(room(sizeof text), text, sizeof text);
+        mSize += std::min(length, sizeof text);
+    }
     void null();
 
     // Writes what is buffered; false once any write to the device failed.
@@ -83,6 +104,10 @@ class JsonWriter {
         char text[24];           // the longest shortest form, "-2.2250738585072014e-308"
     };
     static constexpr int kNumberTextBits = 14;
+    // Levels up to this depth put each member or element on its own line.
+    static constexpr std::size_t kLineDepth = 3;
+    // A writer on a device writes its buffer out once it holds this much.
+    static constexpr std::size_t kFlushBytes = 1 << 20;
     static constexpr std::size_t kNumberTexts = std::size_t{1} << kNumberTextBits;
 
     // A piece writer at the given depth of arrays.
@@ -94,14 +119,31 @@ class JsonWriter {
         return mData.get() + mSize;
     }
     void put(char c) { *room(1) = c, ++mSize; }
+    template <std::size_t N> void put(const char (&s)[N]) {
+        std::memcpy(room(N - 1), s, N - 1);
+        mSize += N - 1;
+    }
     void put(std::string_view s);
     void grow(std::size_t n);
-    void beforeValue();
+    void beforeValue() {
+        if (mAfterKey) {
+            mAfterKey = false;
+            return;
+        }
+        if (mLevels.empty()) return;
+        Frame& frame = mLevels.back();
+        if (!frame.first) put(',');
+        frame.first = false;
+        if (mLevels.size() <= kLineDepth) newline();
+    }
     void newline();
+    void endOuterArray();
     void string(QStringView text);
     void latin1String(std::string_view text);
     static char* escapeAscii(char* at, char32_t c);
-    void maybeFlush();
+    void maybeFlush() {
+        if (mOut && mSize >= kFlushBytes) flush();
+    }
 
     QIODevice* mOut = nullptr; // none for a piece
     std::unique_ptr<char[]> mData;
