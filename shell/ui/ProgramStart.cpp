@@ -21,7 +21,7 @@
 #include <utility>
 
 ProgramStart::ProgramStart(LineOpener opener, MapOpener::Factory maps)
-    : mOpener(std::move(opener)), mMaps(std::move(maps)) {}
+    : mMaps(std::move(maps)), mOpener(std::move(opener)) {}
 
 ProgramStart::~ProgramStart() {
     QObject::disconnect(mRequests);
