@@ -47,7 +47,7 @@ void runWhole(benchmark::State& state, const QByteArray& bytes, const char* only
     }
     long peak = 0;
     for (auto _ : state) {
-        const ExportRun r = RunVdrExport(file.path(), only);
+        const ChildRun r = RunVdrExport(file.path(), only);
         if (r.status != 0) state.SkipWithError("VdrExport failed");
         peak = std::max(peak, r.peakKiB);
     }
@@ -113,20 +113,12 @@ void BM_VdrExportGpsSpeedKey(benchmark::State& state) {
 void BM_VdrExportMapKey(benchmark::State& state) {
     perDayKey(state, "map");
 }
-BENCHMARK(BM_VdrExportGpsSpeedKey)
-    ->Arg(256)
-    ->Arg(1024)
-    ->Arg(2041)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2)
-    ->UseRealTime();
-BENCHMARK(BM_VdrExportMapKey)
-    ->Arg(256)
-    ->Arg(1024)
-    ->Arg(2041)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2)
-    ->UseRealTime();
+// Both keys on the same numbers of days.
+void perDayRuns(benchmark::internal::Benchmark* b) {
+    b->Arg(256)->Arg(1024)->Arg(2041)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+}
+BENCHMARK(BM_VdrExportGpsSpeedKey)->Apply(perDayRuns);
+BENCHMARK(BM_VdrExportMapKey)->Apply(perDayRuns);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -11,6 +11,7 @@
 // PostgreSQL: the server named by VDR_BENCH_PG_URL (a maintenance database on
 // which the benchmark may create databases), else a private cluster started
 // with the tests' script.
+#include "bench/ChildRun.h"
 #include "fixtures/DemoFleet.h"
 #include "fixtures/MaximalRecord.h"
 #include "fleet/db/FleetDatabase.h"
@@ -26,46 +27,14 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <chrono>
-#include <fcntl.h>
 #include <optional>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
-struct Run {
-    int status = -1;
-    long peakKiB = 0;
-    double seconds = 0.0;
-};
-
-Run runVdrFleet(const QStringList& args) {
+ChildRun runVdrFleet(const QStringList& args) {
     std::vector<QByteArray> bytes;
     for (const QString& a : args)
         bytes.push_back(QFile::encodeName(a));
-    std::vector<char*> argv{const_cast<char*>("VdrFleet")};
-    for (QByteArray& b : bytes)
-        argv.push_back(b.data());
-    argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        execv(VDRFLEET_BIN, argv.data());
-        _exit(127);
-    }
-    Run r;
-    int status = 0;
-    rusage usage{};
-    if (pid > 0 && wait4(pid, &status, 0, &usage) == pid) {
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.peakKiB = usage.ru_maxrss;
-    }
-    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return r;
+    return RunChild(VDRFLEET_BIN, std::move(bytes), /*quietErrors=*/true);
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
@@ -163,7 +132,7 @@ void importInto(benchmark::State& state, const QString& file, bool postgres) {
     for (auto _ : state) {
         QTemporaryDir dir;
         const QString db = postgres ? Postgres::get().fresh() : dir.filePath(QStringLiteral("fleet.sqlite"));
-        const Run r = runVdrFleet({QStringLiteral("import"), QStringLiteral("--db"), db, file});
+        const ChildRun r = runVdrFleet({QStringLiteral("import"), QStringLiteral("--db"), db, file});
         if (r.status != 0) state.SkipWithError("VdrFleet import failed");
         state.SetIterationTime(r.seconds);
         peak = std::max(peak, r.peakKiB);
@@ -190,9 +159,9 @@ void BM_Import200Records(benchmark::State& state) {
     long peak = 0;
     for (auto _ : state) {
         QTemporaryDir dir;
-        const Run r = runVdrFleet({QStringLiteral("import"), QStringLiteral("--db"),
-                                   dir.filePath(QStringLiteral("fleet.sqlite")), QStringLiteral("--jobs"),
-                                   jobs, Files::get().fleet200});
+        const ChildRun r = runVdrFleet({QStringLiteral("import"), QStringLiteral("--db"),
+                                        dir.filePath(QStringLiteral("fleet.sqlite")),
+                                        QStringLiteral("--jobs"), jobs, Files::get().fleet200});
         if (r.status != 0) state.SkipWithError("VdrFleet import failed");
         state.SetIterationTime(r.seconds);
         peak = std::max(peak, r.peakKiB);

@@ -51,7 +51,7 @@ void BM_VdrExportSpeedAll(benchmark::State& state) {
     }
     long peak = 0;
     for (auto _ : state) {
-        const ExportRun r = RunVdrExport(QFile::encodeName(path), "speedAll");
+        const ChildRun r = RunVdrExport(QFile::encodeName(path), "speedAll");
         if (r.status != 0) state.SkipWithError("VdrExport failed");
         peak = std::max(peak, r.peakKiB);
     }

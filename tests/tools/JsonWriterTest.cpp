@@ -231,3 +231,29 @@ TEST(JsonWriter, PiecesGiveTheTextWrittenInPlace) {
         EXPECT_EQ(pieceDocument(c.headAsPiece, c.groups), expected) << c.name;
     }
 }
+
+// A long run of short arrays deep in the document (a record's speed samples)
+// reaches the device as it is written, not at the end of the run.
+TEST(JsonWriter, DeepArraysReachTheDeviceAsTheyAreWritten) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    JsonWriter out(buffer);
+    out.beginObject();
+    out.key("speed");
+    out.beginObject();
+    out.key("samples");
+    out.beginArray();
+    for (int minute = 0; minute < 20000; ++minute) {
+        out.beginArray();
+        for (int i = 0; i < 120; ++i)
+            out.value(i);
+        out.endArray();
+    }
+    EXPECT_GT(buffer.size(), 0); // the run is still open: only the flushes have written
+    out.endArray();
+    out.endObject();
+    out.endObject();
+    EXPECT_TRUE(out.flush());
+    const QJsonObject speed = QJsonDocument::fromJson(buffer.data()).object().value("speed").toObject();
+    EXPECT_EQ(speed.value("samples").toArray().size(), 20000);
+}

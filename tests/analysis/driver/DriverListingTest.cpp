@@ -237,3 +237,31 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+// The rows of consecutive parts of the records, put together, are the rows of
+// the whole list: the closing row comes once, with the part that holds the
+// last record, and only when that record's date is in the range.
+TEST(DriverListing, PartsOfTheRecordsPutTogetherAreTheWholeList) {
+    const DriverActivity a = Analysed({{kDriverA, '1', At(2024, 5, 19, 8, 0)},
+                                       {kDriverA, '2', At(2024, 5, 19, 12, 0)},
+                                       {kDriverB, '1', At(2024, 5, 20, 7, 0)},
+                                       {kDriverB, '4', At(2024, 5, 20, 9, 0)},
+                                       {kDriverA, '1', At(2024, 5, 21, 6, 0)}});
+    const int n = static_cast<int>(a.gmDI().size());
+    const DriverDateRange ranges[] = {
+        a.wholeRange(), a.defaultRange(),
+        DriverDateRange{QStringLiteral("2024/05/19"), QStringLiteral("2024/05/20")}};
+    for (const DriverDateRange& range : ranges)
+        for (int part = 1; part <= n + 1; ++part) {
+            SCOPED_TRACE(::testing::Message() << "range to " << range.to.value_or(QString()).toStdString()
+                                              << ", parts of " << part);
+            std::vector<DriverRow> joined;
+            for (int from = 0; from < n; from += part)
+                for (DriverRow& row : a.Rows(range, from, from + part))
+                    joined.push_back(std::move(row));
+            const std::vector<DriverRow> whole = a.Rows(range);
+            ASSERT_EQ(joined.size(), whole.size());
+            for (std::size_t i = 0; i < whole.size(); ++i)
+                EXPECT_EQ(joined[i].columns, whole[i].columns) << "row " << i;
+        }
+}
